@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/ByteImage.h"
+
+// The audio header engine: one audio file held whole in memory, where its MPEG
+// audio starts, its first frame header with pending flag changes, and the writes
+// of those changes into the first or every frame header.
+//
+// Failures are results: every operation that can fail returns false and leaves
+// the reason in ErrorCode() (see engine/ErrorCodes.h).
+class TMP3File {
+public:
+    TMP3File() = default;
+    ~TMP3File() = default;
+    TMP3File(const TMP3File&) = delete;
+    TMP3File& operator=(const TMP3File&) = delete;
+
+    bool LoadFromFile(const std::string& path);
+    bool SaveToFile(const std::string& path);
+    void ReleaseImage();
+
+    bool LocateFirstFrame();
+    bool ReadHeader();
+
+    bool SetPrivate(int32_t value);
+    bool SetOriginal(int32_t value);
+    bool SetCopyright(int32_t value);
+    bool SetEmphasis(int32_t value);
+    void ClearPendingFlags();
+
+    bool WriteFirstHeader();
+    bool WriteAllHeaders();
+
+    // Length in bytes of the frame whose header is h; 0 (and ErrorCode set)
+    // when the sampling rate or bitrate is not valid.
+    int32_t GetFrameLength(const std::array<uint8_t, 4>& h);
+
+    int32_t ErrorCode() const { return errorCode_; }
+    const std::array<uint8_t, 4>& Header() const { return header_; }
+    int32_t FoundBits() const { return foundBits_; }
+    int32_t FirstFrameOffset() const { return firstFrameOffset_; }
+    int32_t AudioLength() const { return audioLength_; }
+
+    bool PrivateChanged() const { return privateChanged_; }
+    bool OriginalChanged() const { return originalChanged_; }
+    bool CopyrightChanged() const { return copyrightChanged_; }
+    bool EmphasisChanged() const { return emphasisChanged_; }
+
+    bool HasImage() const { return image_.has_value(); }
+    // The loaded bytes, empty without an image; for readers such as the
+    // command-line tool that look past the first header.
+    std::span<const uint8_t> ImageBytes() const;
+
+private:
+    std::optional<ByteImage> image_;
+    int32_t foundBits_ = 0;
+    int32_t firstFrameOffset_ = 0;
+    int32_t audioLength_ = 0;
+    bool privateChanged_ = false;
+    bool originalChanged_ = false;
+    bool copyrightChanged_ = false;
+    bool emphasisChanged_ = false;
+    int32_t errorCode_ = 0;
+    std::array<uint8_t, 4> header_{};
+};

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Velmora and starts it, passing on any arguments.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+velmora_install "${VELMORA_BUILD_PACKAGES[@]}"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --parallel "$(nproc)" --target velmora velmora-cli
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Velmora needs a graphical display; for scripts and servers use build/cli/velmora-cli --help." >&2
+  exit 1
+fi
+exec build/editor/velmora "$@"
