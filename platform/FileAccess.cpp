@@ -1,0 +1,85 @@
+#include "platform/FileAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens without blocking, so that a FIFO or a device never stalls the caller,
+// and keeps the descriptor only when it names a regular file.
+class RegularFile {
+  public:
+    RegularFile(const std::string& path, int access) {
+        fd_ = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RegularFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+};
+
+std::optional<FileTimes> TimesOf(int fd) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MTIME | STATX_BTIME, &sx) != 0)
+        return std::nullopt;
+    FileTimes times;
+    times.lastWrite = {static_cast<time_t>(sx.stx_mtime.tv_sec),
+                       static_cast<long>(sx.stx_mtime.tv_nsec)};
+    if (sx.stx_mask & STATX_BTIME)
+        times.creation = timespec{static_cast<time_t>(sx.stx_btime.tv_sec),
+                                  static_cast<long>(sx.stx_btime.tv_nsec)};
+    return times;
+}
+
+} // namespace
+
+bool FileStamp::operator==(const FileStamp& other) const {
+    return size == other.size && lastWrite.tv_sec == other.lastWrite.tv_sec &&
+           lastWrite.tv_nsec == other.lastWrite.tv_nsec;
+}
+
+bool CanOpenForReading(const std::string& path) {
+    return RegularFile(path, O_RDONLY).IsOpen();
+}
+
+std::optional<FileTimes> ReadFileTimes(const std::string& path) {
+    RegularFile file(path, O_RDONLY);
+    if (!file.IsOpen())
+        return std::nullopt;
+    return TimesOf(file.Descriptor());
+}
+
+bool RestoreFileTimes(const std::string& path, const FileTimes& times) {
+    RegularFile file(path, O_RDWR);
+    if (!file.IsOpen())
+        return false;
+    const timespec stamps[2] = {{0, UTIME_OMIT}, times.lastWrite};
+    ::futimens(file.Descriptor(), stamps);
+    return true;
+}
+
+std::optional<FileStamp> ReadFileStamp(const std::string& path) {
+    RegularFile file(path, O_RDONLY);
+    if (!file.IsOpen())
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(file.Descriptor(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{static_cast<int64_t>(st.st_size), st.st_mtim};
+}
