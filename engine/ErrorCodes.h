@@ -2,24 +2,51 @@
 
 #include <cstdint>
 
-// The engine's failure numbers, left in TMP3File::ErrorCode().
+// The engine's failure numbers, left in TMP3File::ErrorCode() by the most
+// recent failing operation; a success never resets it.
 namespace ErrorCodes {
-inline constexpr int32_t CannotOpen = 0;      // the file cannot be opened for reading
-inline constexpr int32_t CannotRead = 1;      // the file cannot be read into memory (also 2 GiB or more)
-inline constexpr int32_t CannotWrite = 2;     // the file cannot be opened for writing, resized or written
-inline constexpr int32_t NoImage = 3;         // the operation needs a loaded image and there is none
-inline constexpr int32_t NoFrameSync = 10;    // no frame sync where the audio should start
+// LoadFromFile: the file cannot be opened for reading (missing, no permission,
+// or not a regular file: a folder, FIFO, socket or device).
+inline constexpr int32_t CannotOpen = 0;
+// LoadFromFile: the file cannot be read into memory (a read error, a file
+// that ends before its length, no memory, or a file of 2 GiB or more, which
+// the engine's signed 32-bit offsets cannot address).
+inline constexpr int32_t CannotRead = 1;
+// SaveToFile: the file cannot be opened for writing (missing files are never
+// created; only regular files qualify), resized or written.
+inline constexpr int32_t CannotWrite = 2;
+// SaveToFile, LocateFirstFrame, ReadHeader, WriteFirstHeader, WriteAllHeaders:
+// the operation needs a loaded image and there is none; nothing changed.
+inline constexpr int32_t NoImage = 3;
+// LocateFirstFrame: no frame sync where the audio should start (there is no
+// search), or fewer than 4 bytes there.
+inline constexpr int32_t NoFrameSync = 10;
+// LocateFirstFrame: a RIFF file whose form type is neither "RMP3" nor "WAVE".
 inline constexpr int32_t RiffUnknownForm = 11;
+// LocateFirstFrame: a "WAVE" file whose format tag is neither 1 nor 0x55.
 inline constexpr int32_t WaveUnknownFormat = 12;
+// LocateFirstFrame: a "WAVE" file with format tag 1 (PCM).
 inline constexpr int32_t WavePcm = 13;
+// LocateFirstFrame: a "WAVE" file without "data" (directly, or after a "fact"
+// chunk of 4 content bytes) right after the format chunk, or cut short there.
 inline constexpr int32_t WaveNoData = 14;
+// LocateFirstFrame: an "RMP3" file without "data" and its size at offset 12.
 inline constexpr int32_t Rmp3NoData = 15;
+// GetFrameLength: an MPEG-2.5 header with the reserved sampling-rate index 3.
 inline constexpr int32_t Mpeg25BadRate = 21;
+// GetFrameLength: an MPEG-2.5 header with bitrate index 0 (free) or 15.
 inline constexpr int32_t Mpeg25BadBitrate = 22;
+// GetFrameLength: an MPEG-1 or MPEG-2 header with the reserved sampling-rate index 3.
 inline constexpr int32_t BadRate = 23;
+// GetFrameLength: an MPEG-1 or MPEG-2 header with bitrate index 0 (free) or
+// 15, or with the reserved layer.
 inline constexpr int32_t BadBitrate = 24;
+// SetEmphasis: value outside 0 to 3.
 inline constexpr int32_t EmphasisOutOfRange = 30;
+// SetPrivate: value outside 0 and 1.
 inline constexpr int32_t PrivateOutOfRange = 31;
+// SetCopyright: value outside 0 and 1.
 inline constexpr int32_t CopyrightOutOfRange = 32;
+// SetOriginal: value outside 0 and 1.
 inline constexpr int32_t OriginalOutOfRange = 33;
 } // namespace ErrorCodes

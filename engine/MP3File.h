@@ -1,12 +1,13 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "engine/ByteImage.h"
+#include "engine/FrameHeader.h"
 
 // The audio header engine: one audio file held whole in memory, where its MPEG
 // audio starts, its first frame header with pending flag changes, and the writes
@@ -15,7 +16,7 @@
 // Failures are results: every operation that can fail returns false and leaves
 // the reason in ErrorCode() (see engine/ErrorCodes.h).
 class TMP3File {
-public:
+  public:
     TMP3File() = default;
     ~TMP3File() = default;
     TMP3File(const TMP3File&) = delete;
@@ -57,7 +58,28 @@ public:
     // command-line tool that look past the first header.
     std::span<const uint8_t> ImageBytes() const;
 
-private:
+  private:
+    bool Fail(int32_t code);
+    // Reads exactly the array's size at the cursor; false when fewer bytes lie there.
+    template <size_t N> bool ReadExact(std::array<uint8_t, N>& destination);
+    bool ReadLittleEndian16(uint16_t& value);
+    bool ReadLittleEndian32(int32_t& value);
+
+    // The locating steps, in their order.
+    void StepOverTrailingTags(int32_t imageSize);
+    bool StepOverRiff();
+    void StepOverId3v2();
+
+    bool SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHeader::Field field,
+                 bool& marker);
+    // Copies the fields whose markers are set from Header into h.
+    void ApplyPendingFlags(FrameHeader::Bytes& h) const;
+
+    FrameHeader::Bytes HeaderAt(int32_t offset);
+    // Every header write goes through here: the old bytes are at hand, so
+    // whatever depends on a header (checksums) can be kept in step.
+    void PutHeader(int32_t offset, const FrameHeader::Bytes& newHeader);
+
     std::optional<ByteImage> image_;
     int32_t foundBits_ = 0;
     int32_t firstFrameOffset_ = 0;

@@ -1,0 +1,406 @@
+#include "engine/MP3File.h"
+
+#include "engine/ErrorCodes.h"
+#include "engine/RegularFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Origin = ByteImage::Origin;
+using FrameHeader::Bytes;
+
+// FoundBits: what the last locating stepped over.
+constexpr int32_t kFoundId3v1 = 2;
+constexpr int32_t kFoundLyrics3 = 4;
+constexpr int32_t kFoundId3v2 = 8;
+constexpr int32_t kFoundRmp3 = 16;
+constexpr int32_t kFoundWave = 32;
+
+constexpr int32_t kId3v1Size = 128;
+constexpr int32_t kId3v2HeaderSize = 10;
+constexpr int32_t kLyricsTrailerSize = 15; // 6 size digits and "LYRICS200"
+constexpr uint16_t kWaveFormatPcm = 1;
+constexpr uint16_t kWaveFormatMpegLayer3 = 0x55;
+
+template <size_t N, size_t M> bool Is(const std::array<uint8_t, N>& bytes, const char (&text)[M]) {
+    static_assert(M - 1 <= N);
+    return std::memcmp(bytes.data(), text, M - 1) == 0;
+}
+
+// Sizes from hostile files can push a length past the 32-bit range; it stops
+// at the limit instead of wrapping.
+int32_t Clamp32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+bool IsSpace(uint8_t c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The Lyrics3 v2 size field: leading white space, one optional sign, then
+// decimal digits up to the first other character; no digit gives 0.
+int32_t ParseLyricsSize(const std::array<uint8_t, 6>& text) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+std::span<const uint8_t> TMP3File::ImageBytes() const {
+    return image_ ? image_->bytes() : std::span<const uint8_t>{};
+}
+
+bool TMP3File::Fail(int32_t code) {
+    errorCode_ = code;
+    return false;
+}
+
+template <size_t N> bool TMP3File::ReadExact(std::array<uint8_t, N>& destination) {
+    return image_->read(destination.data(), static_cast<int32_t>(N)) == static_cast<int32_t>(N);
+}
+
+bool TMP3File::ReadLittleEndian16(uint16_t& value) {
+    std::array<uint8_t, 2> b{};
+    if (!ReadExact(b)) {
+        return false;
+    }
+    value = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return true;
+}
+
+bool TMP3File::ReadLittleEndian32(int32_t& value) {
+    std::array<uint8_t, 4> b{};
+    if (!ReadExact(b)) {
+        return false;
+    }
+    const uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                       (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    value = static_cast<int32_t>(u);
+    return true;
+}
+
+bool TMP3File::LoadFromFile(const std::string& path) {
+    image_.reset();
+    std::vector<uint8_t> bytes;
+    int32_t failure = ErrorCodes::CannotOpen;
+    if (!ReadRegularFile(path, bytes, failure)) {
+        return Fail(failure);
+    }
+    image_.emplace(std::move(bytes));
+    return true;
+}
+
+bool TMP3File::SaveToFile(const std::string& path) {
+    if (!image_) {
+        return Fail(ErrorCodes::NoImage);
+    }
+    if (!OverwriteRegularFile(path, image_->bytes())) {
+        return Fail(ErrorCodes::CannotWrite);
+    }
+    return true;
+}
+
+void TMP3File::ReleaseImage() {
+    image_.reset();
+}
+
+bool TMP3File::LocateFirstFrame() {
+    if (!image_) {
+        return Fail(ErrorCodes::NoImage);
+    }
+    ByteImage& image = *image_;
+    foundBits_ = 0;
+    const int32_t imageSize = image.seek(0, Origin::End);
+    audioLength_ = imageSize;
+
+    StepOverTrailingTags(imageSize);
+
+    image.seek(0, Origin::Begin);
+    std::array<uint8_t, 4> riff{};
+    if (ReadExact(riff) && Is(riff, "RIFF")) {
+        if (!StepOverRiff()) {
+            return false;
+        }
+    } else {
+        image.seek(0, Origin::Begin);
+    }
+
+    StepOverId3v2();
+
+    // No search for a sync: the first frame starts exactly where the
+    // wrappers and tags end.
+    const int32_t start = image.seek(0, Origin::Current);
+    Bytes h{};
+    const bool whole = ReadExact(h);
+    image.seek(start, Origin::Begin);
+    if (!whole || !FrameHeader::HasSync(h)) {
+        return Fail(ErrorCodes::NoFrameSync);
+    }
+    firstFrameOffset_ = start;
+    return true;
+}
+
+void TMP3File::StepOverTrailingTags(int32_t imageSize) {
+    ByteImage& image = *image_;
+    image.seek(-kId3v1Size, Origin::End);
+    std::array<uint8_t, 3> tag{};
+    if (ReadExact(tag) && Is(tag, "TAG")) {
+        audioLength_ = imageSize - kId3v1Size;
+        foundBits_ |= kFoundId3v1;
+    }
+
+    // "LYRICS200" ends where an ID3v1 tag would begin, whether or not one is
+    // there; after a full read above the cursor is 137 bytes before the end.
+    image.seek(-12, Origin::Current);
+    std::array<uint8_t, 9> lyricsEnd{};
+    if (!ReadExact(lyricsEnd) || !Is(lyricsEnd, "LYRICS200")) {
+        return;
+    }
+    image.seek(-kLyricsTrailerSize, Origin::Current);
+    std::array<uint8_t, 6> digits{};
+    if (!ReadExact(digits)) {
+        return; // a file too short to hold the size field holds no Lyrics3 block
+    }
+    const int64_t blockSize = int64_t{ParseLyricsSize(digits)} + kLyricsTrailerSize;
+    audioLength_ = Clamp32(audioLength_ - blockSize);
+    foundBits_ |= kFoundLyrics3;
+}
+
+// The cursor stands after "RIFF". The RIFF size and the format chunk's id and
+// size are not read: both forms have a fixed layout up to their data chunk.
+bool TMP3File::StepOverRiff() {
+    ByteImage& image = *image_;
+    image.seek(4, Origin::Current);
+    std::array<uint8_t, 4> form{};
+    if (!ReadExact(form)) {
+        return Fail(ErrorCodes::RiffUnknownForm);
+    }
+
+    std::array<uint8_t, 4> chunk{};
+    int32_t dataSize = 0;
+    if (Is(form, "RMP3")) {
+        if (!ReadExact(chunk) || !Is(chunk, "data") || !ReadLittleEndian32(dataSize)) {
+            return Fail(ErrorCodes::Rmp3NoData);
+        }
+        audioLength_ = dataSize;
+        foundBits_ |= kFoundRmp3;
+        return true;
+    }
+    if (!Is(form, "WAVE")) {
+        return Fail(ErrorCodes::RiffUnknownForm);
+    }
+
+    image.seek(8, Origin::Current); // format chunk id and size
+    uint16_t formatTag = 0;
+    if (!ReadLittleEndian16(formatTag)) {
+        return Fail(ErrorCodes::WaveUnknownFormat);
+    }
+    if (formatTag == kWaveFormatPcm) {
+        return Fail(ErrorCodes::WavePcm);
+    }
+    if (formatTag != kWaveFormatMpegLayer3) {
+        return Fail(ErrorCodes::WaveUnknownFormat);
+    }
+    image.seek(14, Origin::Current); // channels up to bits per sample
+    uint16_t extraSize = 0;
+    if (!ReadLittleEndian16(extraSize)) {
+        return Fail(ErrorCodes::WaveNoData);
+    }
+    image.seek(extraSize, Origin::Current);
+    if (!ReadExact(chunk)) {
+        return Fail(ErrorCodes::WaveNoData);
+    }
+    if (Is(chunk, "fact")) {
+        image.seek(8, Origin::Current); // its size and 4 content bytes
+        if (!ReadExact(chunk)) {
+            return Fail(ErrorCodes::WaveNoData);
+        }
+    }
+    if (!Is(chunk, "data") || !ReadLittleEndian32(dataSize)) {
+        return Fail(ErrorCodes::WaveNoData);
+    }
+    audioLength_ = dataSize;
+    foundBits_ |= kFoundWave;
+    return true;
+}
+
+// One ID3v2 tag at the cursor is stepped over; its version, flags and footer
+// are not looked at. A header cut short by the end of the image is no tag.
+void TMP3File::StepOverId3v2() {
+    ByteImage& image = *image_;
+    const int32_t start = image.seek(0, Origin::Current);
+    std::array<uint8_t, 4> id{};
+    const bool whole = ReadExact(id);
+    image.seek(start, Origin::Begin);
+    if (!whole || !Is(id, "ID3")) {
+        return;
+    }
+    image.seek(6, Origin::Current);
+    std::array<uint8_t, 4> s{};
+    if (!ReadExact(s)) {
+        image.seek(start, Origin::Begin);
+        return;
+    }
+    // Syncsafe, but the last byte is taken whole, top bit included.
+    const int32_t tagSize =
+        ((s[0] & 0x7F) << 21) | ((s[1] & 0x7F) << 14) | ((s[2] & 0x7F) << 7) | s[3];
+    image.seek(tagSize, Origin::Current);
+    audioLength_ = Clamp32(int64_t{audioLength_} - tagSize - kId3v2HeaderSize);
+    foundBits_ |= kFoundId3v2;
+}
+
+bool TMP3File::ReadHeader() {
+    if (!LocateFirstFrame()) {
+        return false;
+    }
+    header_ = HeaderAt(firstFrameOffset_);
+    ClearPendingFlags();
+    return true;
+}
+
+bool TMP3File::SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHeader::Field field,
+                       bool& marker) {
+    if (value < 0 || value > highest) {
+        return Fail(failure);
+    }
+    FrameHeader::Put(header_, field, value);
+    marker = true;
+    return true;
+}
+
+bool TMP3File::SetPrivate(int32_t value) {
+    return SetFlag(value, 1, ErrorCodes::PrivateOutOfRange, FrameHeader::kPrivate, privateChanged_);
+}
+
+bool TMP3File::SetOriginal(int32_t value) {
+    return SetFlag(value, 1, ErrorCodes::OriginalOutOfRange, FrameHeader::kOriginal,
+                   originalChanged_);
+}
+
+bool TMP3File::SetCopyright(int32_t value) {
+    return SetFlag(value, 1, ErrorCodes::CopyrightOutOfRange, FrameHeader::kCopyright,
+                   copyrightChanged_);
+}
+
+// The reserved value 2 is accepted and written like the others.
+bool TMP3File::SetEmphasis(int32_t value) {
+    return SetFlag(value, 3, ErrorCodes::EmphasisOutOfRange, FrameHeader::kEmphasis,
+                   emphasisChanged_);
+}
+
+void TMP3File::ClearPendingFlags() {
+    privateChanged_ = false;
+    originalChanged_ = false;
+    copyrightChanged_ = false;
+    emphasisChanged_ = false;
+}
+
+void TMP3File::ApplyPendingFlags(Bytes& h) const {
+    if (privateChanged_) {
+        FrameHeader::Copy(h, header_, FrameHeader::kPrivate);
+    }
+    if (copyrightChanged_) {
+        FrameHeader::Copy(h, header_, FrameHeader::kCopyright);
+    }
+    if (originalChanged_) {
+        FrameHeader::Copy(h, header_, FrameHeader::kOriginal);
+    }
+    if (emphasisChanged_) {
+        FrameHeader::Copy(h, header_, FrameHeader::kEmphasis);
+    }
+}
+
+Bytes TMP3File::HeaderAt(int32_t offset) {
+    Bytes h{};
+    image_->seek(offset, Origin::Begin);
+    image_->read(h.data(), static_cast<int32_t>(h.size()));
+    return h;
+}
+
+void TMP3File::PutHeader(int32_t offset, const Bytes& newHeader) {
+    const Bytes oldHeader = HeaderAt(offset);
+    if (oldHeader == newHeader) {
+        return;
+    }
+    image_->seek(offset, Origin::Begin);
+    image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
+}
+
+// The whole of Header is written, marked fields or not.
+bool TMP3File::WriteFirstHeader() {
+    if (!LocateFirstFrame()) {
+        return false;
+    }
+    PutHeader(firstFrameOffset_, header_);
+    ClearPendingFlags();
+    return true;
+}
+
+// Walks the stream frame by frame, each length taken from that frame's own
+// header, so varying bitrate and padding are followed exactly. The first
+// header is written whole; later ones take only the marked fields. A frame
+// without sync ends the walk with success (there is no search for a lost
+// sync); a frame whose length cannot be computed fails it, leaving the headers
+// written so far changed in the image.
+bool TMP3File::WriteAllHeaders() {
+    if (!LocateFirstFrame()) {
+        return false;
+    }
+    PutHeader(firstFrameOffset_, header_);
+    int32_t length = GetFrameLength(header_);
+    if (length == 0) {
+        return false;
+    }
+    const int64_t imageSize = image_->size();
+    // Offset of the next header from the first one; 64-bit so that a data
+    // size near the 32-bit limit cannot make it wrap.
+    for (int64_t next = length; next < audioLength_; next += length) {
+        if (next + 4 > audioLength_ || firstFrameOffset_ + next + 4 > imageSize) {
+            break; // the header would not lie wholly inside the audio and the image
+        }
+        const auto offset = static_cast<int32_t>(firstFrameOffset_ + next);
+        Bytes h = HeaderAt(offset);
+        if (!FrameHeader::HasSync(h)) {
+            break;
+        }
+        ApplyPendingFlags(h);
+        PutHeader(offset, h);
+        length = GetFrameLength(h);
+        if (length == 0) {
+            return false;
+        }
+    }
+    ClearPendingFlags();
+    return true;
+}
+
+int32_t TMP3File::GetFrameLength(const Bytes& h) {
+    const bool mpeg25 = FrameHeader::Version(h) == MpegVersion::Mpeg25;
+    if (FrameHeader::SampleRate(h) == 0) {
+        errorCode_ = mpeg25 ? ErrorCodes::Mpeg25BadRate : ErrorCodes::BadRate;
+        return 0;
+    }
+    if (FrameHeader::BitrateKbps(h) == 0) {
+        errorCode_ = mpeg25 ? ErrorCodes::Mpeg25BadBitrate : ErrorCodes::BadBitrate;
+        return 0;
+    }
+    return FrameHeader::FrameLength(h);
+}
