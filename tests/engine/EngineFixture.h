@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/MP3File.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// An engine and a temporary folder; bytes reach the engine through a file,
+// as they do in the program.
+class EngineFixture : public ::testing::Test {
+  protected:
+    bool Load(const testsupport::ByteVector& bytes) {
+        path_ = dir_.Write("audio.mp3", bytes);
+        return engine_.LoadFromFile(path_);
+    }
+
+    testsupport::ByteVector Image() const {
+        return {engine_.ImageBytes().begin(), engine_.ImageBytes().end()};
+    }
+
+    testsupport::TempDir dir_;
+    TMP3File engine_;
+    std::string path_;
+};

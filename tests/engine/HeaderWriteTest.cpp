@@ -1,0 +1,294 @@
+#include "engine/ErrorCodes.h"
+#include "tests/engine/EngineFixture.h"
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+using testsupport::ByteVector;
+using testsupport::FrameSpec;
+using testsupport::MakeHeader;
+using testsupport::Rmp3File;
+using testsupport::StreamBuilder;
+using testsupport::WaveFile;
+using testsupport::WaveLayout;
+
+constexpr int32_t kFrame = 417;
+constexpr uint8_t kCopyrightBit = 0x08; // byte 3, bit 3
+
+FrameSpec WithFlags(int privateBit, int original, int copyright, int emphasis) {
+    FrameSpec spec;
+    spec.privateBit = privateBit;
+    spec.original = original;
+    spec.copyright = copyright;
+    spec.emphasis = emphasis;
+    return spec;
+}
+
+// The bytes with the copyright bit set in the header at each offset.
+ByteVector WithCopyright(ByteVector bytes, const std::vector<size_t>& headers) {
+    for (size_t at : headers) {
+        bytes[at + 3] |= kCopyrightBit;
+    }
+    return bytes;
+}
+
+std::vector<size_t> Offsets(size_t first, size_t step, int count) {
+    std::vector<size_t> offsets;
+    for (int i = 0; i < count; ++i) {
+        offsets.push_back(first + step * static_cast<size_t>(i));
+    }
+    return offsets;
+}
+
+class HeaderWriteTest : public EngineFixture {};
+
+TEST_F(HeaderWriteTest, ReadHeaderTakesTheFirstHeaderAndClearsMarkers) {
+    const FrameSpec first = WithFlags(1, 1, 0, 1);
+    ASSERT_TRUE(Load(StreamBuilder().Id3v2(20).Frames(first).Frames(FrameSpec{}).Bytes()));
+    ASSERT_TRUE(engine_.SetCopyright(1));
+    ASSERT_TRUE(engine_.ReadHeader());
+    EXPECT_EQ(engine_.Header(), MakeHeader(first));
+    EXPECT_FALSE(engine_.CopyrightChanged());
+
+    // A failing ReadHeader leaves Header and the markers as they were.
+    ASSERT_TRUE(engine_.SetEmphasis(3));
+    const FrameHeader::Bytes held = engine_.Header();
+    ASSERT_TRUE(
+        Load(WaveFile(StreamBuilder().Frames(FrameSpec{}).Bytes(), WaveLayout().Format(2))));
+    EXPECT_FALSE(engine_.ReadHeader());
+    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::WaveUnknownFormat);
+    EXPECT_EQ(engine_.Header(), held);
+    EXPECT_TRUE(engine_.EmphasisChanged());
+}
+
+TEST_F(HeaderWriteTest, SettersCheckTheRangeAndReplaceOnlyTheirBits) {
+    struct Setter {
+        const char* what;
+        bool (TMP3File::*set)(int32_t);
+        bool (TMP3File::*changed)() const;
+        int byte;
+        uint8_t mask;
+        int shift;
+        int32_t highest;
+        int32_t code;
+    };
+    const Setter setters[] = {
+        {"private", &TMP3File::SetPrivate, &TMP3File::PrivateChanged, 2, 0x01, 0, 1,
+         ErrorCodes::PrivateOutOfRange},
+        {"original", &TMP3File::SetOriginal, &TMP3File::OriginalChanged, 3, 0x04, 2, 1,
+         ErrorCodes::OriginalOutOfRange},
+        {"copyright", &TMP3File::SetCopyright, &TMP3File::CopyrightChanged, 3, 0x08, 3, 1,
+         ErrorCodes::CopyrightOutOfRange},
+        {"emphasis", &TMP3File::SetEmphasis, &TMP3File::EmphasisChanged, 3, 0x03, 0, 3,
+         ErrorCodes::EmphasisOutOfRange},
+    };
+    // Every other bit of the header set, so that a setter touching them shows.
+    FrameSpec spec = WithFlags(1, 1, 1, 3);
+    spec.channelMode = 3;
+    const ByteVector file = StreamBuilder().Frames(spec, 2).Bytes();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+    for (const Setter& s : setters) {
+        for (int32_t value : {kMin, -1, 0, 1, 2, 3, 4, kMax}) {
+            SCOPED_TRACE(std::string(s.what) + " " + std::to_string(value));
+            ASSERT_TRUE(Load(file));
+            ASSERT_TRUE(engine_.ReadHeader());
+            const FrameHeader::Bytes before = engine_.Header();
+            const bool accepted = value >= 0 && value <= s.highest;
+
+            EXPECT_EQ((engine_.*s.set)(value), accepted);
+            EXPECT_EQ((engine_.*s.changed)(), accepted);
+            FrameHeader::Bytes expected = before;
+            if (accepted) {
+                expected[s.byte] =
+                    static_cast<uint8_t>((before[s.byte] & ~s.mask) | (value << s.shift));
+            } else {
+                EXPECT_EQ(engine_.ErrorCode(), s.code);
+            }
+            EXPECT_EQ(engine_.Header(), expected);
+            EXPECT_EQ(Image(), file) << "setters do not touch the image";
+        }
+    }
+}
+
+TEST_F(HeaderWriteTest, WriteFirstHeaderWritesAllOfHeaderWithoutMarkers) {
+    const FrameSpec source = WithFlags(1, 1, 0, 2);
+    ASSERT_TRUE(Load(StreamBuilder().Frames(source).Bytes()));
+    ASSERT_TRUE(engine_.ReadHeader());
+
+    // Loading keeps Header; no setter runs, yet all four bytes are written.
+    const ByteVector target = StreamBuilder().Id3v2(30).Frames(FrameSpec{}, 3).Id3v1().Bytes();
+    ASSERT_TRUE(Load(target));
+    ASSERT_TRUE(engine_.WriteFirstHeader());
+
+    ByteVector expected = target;
+    const FrameHeader::Bytes h = MakeHeader(source);
+    std::copy(h.begin(), h.end(), expected.begin() + 40);
+    EXPECT_EQ(Image(), expected);
+}
+
+TEST_F(HeaderWriteTest, WriteFirstHeaderChangesOnlyTheFirstFrame) {
+    const ByteVector file = StreamBuilder().Frames(FrameSpec{}, 3).Id3v1().Bytes();
+    ASSERT_TRUE(Load(file));
+    ASSERT_TRUE(engine_.ReadHeader());
+    ASSERT_TRUE(engine_.SetCopyright(1));
+    ASSERT_TRUE(engine_.WriteFirstHeader());
+    EXPECT_FALSE(engine_.CopyrightChanged());
+    EXPECT_EQ(Image(), WithCopyright(file, {0}));
+}
+
+TEST_F(HeaderWriteTest, LaterFramesTakeOnlyTheMarkedFields) {
+    // Frames alternate their original bit; Header's original bit differs from
+    // the first frame's but is not marked.
+    StreamBuilder builder;
+    for (int i = 0; i < 6; ++i) {
+        builder.Frames(WithFlags(0, i % 2, 0, 0));
+    }
+    const ByteVector file = builder.Id3v1().Bytes();
+    ASSERT_TRUE(Load(file));
+    ASSERT_TRUE(engine_.ReadHeader());
+    ASSERT_TRUE(engine_.SetOriginal(1));
+    engine_.ClearPendingFlags();
+    ASSERT_TRUE(engine_.SetPrivate(1));
+    ASSERT_TRUE(engine_.WriteAllHeaders());
+
+    ByteVector expected = file;
+    for (size_t at : Offsets(0, kFrame, 6)) {
+        expected[at + 2] |= 0x01; // private, every frame
+    }
+    expected[3] |= 0x04; // original, first frame only: Header is written whole
+    EXPECT_EQ(Image(), expected);
+    EXPECT_FALSE(engine_.PrivateChanged());
+
+    // Markers are clear now: another walk writes the first header alone.
+    ASSERT_TRUE(engine_.SetPrivate(0));
+    engine_.ClearPendingFlags();
+    ASSERT_TRUE(engine_.WriteAllHeaders());
+    expected[2] &= 0xFE;
+    EXPECT_EQ(Image(), expected);
+}
+
+TEST_F(HeaderWriteTest, EachMarkedFieldReachesEveryFrame) {
+    struct Marked {
+        const char* what;
+        bool (TMP3File::*set)(int32_t);
+        int32_t value;
+        int byte;
+        uint8_t mask;
+        uint8_t bits; // the value in place
+    };
+    const Marked fields[] = {
+        {"private", &TMP3File::SetPrivate, 1, 2, 0x01, 0x01},
+        {"original", &TMP3File::SetOriginal, 1, 3, 0x04, 0x04},
+        {"copyright", &TMP3File::SetCopyright, 1, 3, 0x08, 0x08},
+        {"emphasis", &TMP3File::SetEmphasis, 2, 3, 0x03, 0x02},
+    };
+    // Frames whose flags differ, none with the value set below.
+    const ByteVector file = StreamBuilder()
+                                .Frames(WithFlags(0, 0, 0, 0))
+                                .Frames(WithFlags(0, 0, 0, 1))
+                                .Frames(WithFlags(0, 0, 0, 3))
+                                .Bytes();
+    for (const Marked& f : fields) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(Load(file));
+        ASSERT_TRUE(engine_.ReadHeader());
+        ASSERT_TRUE((engine_.*f.set)(f.value));
+        ASSERT_TRUE(engine_.WriteAllHeaders());
+        ByteVector expected = file;
+        for (size_t at : Offsets(0, kFrame, 3)) {
+            uint8_t& b = expected[at + static_cast<size_t>(f.byte)];
+            b = static_cast<uint8_t>((b & ~f.mask) | f.bits);
+        }
+        EXPECT_EQ(Image(), expected);
+    }
+}
+
+TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
+    struct WalkCase {
+        const char* what;
+        ByteVector bytes;
+        std::vector<size_t> written; // headers whose copyright bit is set afterwards
+        int32_t code;                // 0 for success
+    };
+    FrameSpec badRate;
+    badRate.rateIndex = 3;
+    badRate.length = kFrame;
+    FrameSpec freeFormat;
+    freeFormat.bitrateIndex = 0;
+    freeFormat.length = kFrame;
+    FrameSpec freeFormat25 = freeFormat;
+    freeFormat25.version = MpegVersion::Mpeg25;
+    FrameSpec mpeg2Layer2;
+    mpeg2Layer2.version = MpegVersion::Mpeg2;
+    mpeg2Layer2.layer = 2;
+    mpeg2Layer2.bitrateIndex = 8;
+    mpeg2Layer2.rateIndex = 1;
+    FrameSpec padded;
+    padded.padding = true;
+    FrameSpec high;
+    high.bitrateIndex = 14; // 320 kbit/s: 1044 bytes
+    FrameSpec low;
+    low.bitrateIndex = 1; // 32 kbit/s: 104 bytes
+
+    const ByteVector five = StreamBuilder().Frames(FrameSpec{}, 5).Bytes();
+    const WalkCase cases[] = {
+        {"last frame ends at the end", five, Offsets(0, kFrame, 5), 0},
+        {"last frame cut two bytes in, then ID3v1",
+         StreamBuilder().Frames(FrameSpec{}, 3).Raw({0xFF, 0xFB}).Id3v1().Bytes(),
+         Offsets(0, kFrame, 3), 0},
+        {"stray zero byte",
+         StreamBuilder().Frames(FrameSpec{}, 2).Raw({0}).Frames(FrameSpec{}, 2).Bytes(),
+         Offsets(0, kFrame, 2), 0},
+        {"reserved rate mid-stream",
+         StreamBuilder().Frames(FrameSpec{}, 2).Frames(badRate).Frames(FrameSpec{}, 2).Bytes(),
+         Offsets(0, kFrame, 3), ErrorCodes::BadRate},
+        {"free format", StreamBuilder().Frames(freeFormat, 3).Bytes(), {0}, ErrorCodes::BadBitrate},
+        {"MPEG-2.5 free format",
+         StreamBuilder().Frames(freeFormat25, 3).Bytes(),
+         {0},
+         ErrorCodes::Mpeg25BadBitrate},
+        {"MPEG-2 Layer II, 64 kbit/s, 24000 Hz", StreamBuilder().Frames(mpeg2Layer2, 10).Bytes(),
+         Offsets(0, 384, 10), 0},
+        {"varying bitrate and padding",
+         StreamBuilder().Frames(padded).Frames(high).Frames(low).Frames(FrameSpec{}).Bytes(),
+         {0, 418, 418 + 1044, 418 + 1044 + 104},
+         0},
+        {"tags on both sides",
+         StreamBuilder().Id3v2(64).Frames(FrameSpec{}, 3).Lyrics3(300).Id3v1().Bytes(),
+         Offsets(74, kFrame, 3), 0},
+        {"WAVE data ending inside a header", WaveFile(five, WaveLayout().DataSize(2 * kFrame + 2)),
+         Offsets(58, kFrame, 2), 0},
+        {"RMP3 data size past the image", Rmp3File(five, 100000), Offsets(20, kFrame, 5), 0},
+        {"RMP3 negative data size", Rmp3File(five, 0x80000000u), {20}, 0},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Load(c.bytes));
+        ASSERT_TRUE(engine_.ReadHeader());
+        ASSERT_TRUE(engine_.SetCopyright(1));
+        EXPECT_EQ(engine_.WriteAllHeaders(), c.code == 0);
+        if (c.code != 0) {
+            EXPECT_EQ(engine_.ErrorCode(), c.code);
+        }
+        EXPECT_EQ(engine_.CopyrightChanged(), c.code != 0) << "a failed walk keeps its markers";
+        EXPECT_EQ(Image(), WithCopyright(c.bytes, c.written));
+    }
+}
+
+TEST_F(HeaderWriteTest, FreeFormatReadsAndWritesTheFirstHeader) {
+    FrameSpec freeFormat;
+    freeFormat.bitrateIndex = 0;
+    freeFormat.length = 300;
+    const ByteVector file = StreamBuilder().Frames(freeFormat, 2).Bytes();
+    ASSERT_TRUE(Load(file));
+    ASSERT_TRUE(engine_.ReadHeader());
+    ASSERT_TRUE(engine_.SetCopyright(1));
+    EXPECT_TRUE(engine_.WriteFirstHeader());
+    EXPECT_EQ(Image(), WithCopyright(file, {0}));
+}
+
+} // namespace

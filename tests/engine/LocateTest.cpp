@@ -1,0 +1,205 @@
+#include "engine/ErrorCodes.h"
+#include "tests/engine/EngineFixture.h"
+
+#include <limits>
+#include <string_view>
+
+namespace {
+
+using testsupport::ByteVector;
+using testsupport::FrameSpec;
+using testsupport::Rmp3File;
+using testsupport::StreamBuilder;
+using testsupport::WaveFile;
+using testsupport::WaveLayout;
+using namespace std::string_view_literals;
+
+constexpr int32_t kFrame = 417; // MPEG-1 Layer III, 128 kbit/s, 44100 Hz
+constexpr int32_t kSuccess = -1;
+
+ByteVector ThreeFrames() {
+    return StreamBuilder().Frames(FrameSpec{}, 3).Bytes();
+}
+
+ByteVector Patched(ByteVector bytes, size_t at, std::string_view text) {
+    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+}
+
+ByteVector Head(const ByteVector& bytes, size_t n) {
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+struct LocateCase {
+    const char* what;
+    ByteVector bytes;
+    int32_t code; // kSuccess or the failure number
+    int32_t firstFrameOffset;
+    int32_t audioLength;
+    int32_t foundBits;
+};
+
+class LocateTest : public EngineFixture {
+  protected:
+    void Check(const LocateCase& c) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Load(c.bytes));
+        const bool located = engine_.LocateFirstFrame();
+        EXPECT_EQ(located, c.code == kSuccess);
+        if (c.code == kSuccess) {
+            EXPECT_EQ(engine_.FirstFrameOffset(), c.firstFrameOffset);
+            EXPECT_EQ(engine_.AudioLength(), c.audioLength);
+        } else {
+            EXPECT_EQ(engine_.ErrorCode(), c.code);
+        }
+        EXPECT_EQ(engine_.FoundBits(), c.foundBits);
+        EXPECT_EQ(Image(), c.bytes) << "locating changes nothing in the image";
+    }
+};
+
+TEST_F(LocateTest, PlainStreamsAndTags) {
+    const int32_t audio = 3 * kFrame;
+    const ByteVector lyricsNoTag =
+        StreamBuilder().Frames(FrameSpec{}, 3).Lyrics3(2000).Raw(ByteVector(128, 'x')).Bytes();
+    const LocateCase cases[] = {
+        {"plain", ThreeFrames(), kSuccess, 0, audio, 0},
+        {"ID3v2 of 1000 and ID3v1",
+         StreamBuilder().Id3v2(1000).Frames(FrameSpec{}, 3).Id3v1().Bytes(), kSuccess, 1010, audio,
+         10},
+        {"Lyrics3 of 2000 before ID3v1",
+         StreamBuilder().Frames(FrameSpec{}, 3).Lyrics3(2000).Id3v1().Bytes(), kSuccess, 0, audio,
+         6},
+        {"all three tags",
+         StreamBuilder().Id3v2(1000).Frames(FrameSpec{}, 3).Lyrics3(2000).Id3v1().Bytes(), kSuccess,
+         1010, audio, 14},
+        {"Lyrics3 without ID3v1 still counts", lyricsNoTag, kSuccess, 0, audio + 128, 4},
+        {"first frame later: no search", StreamBuilder().Raw({0}).Frames(FrameSpec{}, 2).Bytes(),
+         ErrorCodes::NoFrameSync, 0, 0, 0},
+        {"byte 1 0xE3 passes", Patched(ThreeFrames(), 1, "\xE3"), kSuccess, 0, audio, 0},
+        {"byte 1 0xD3 fails", Patched(ThreeFrames(), 1, "\xD3"), ErrorCodes::NoFrameSync, 0, 0, 0},
+        {"empty file", {}, ErrorCodes::NoFrameSync, 0, 0, 0},
+        {"three bytes of a header", {0xFF, 0xFB, 0x90}, ErrorCodes::NoFrameSync, 0, 0, 0},
+        {"a lone header", {0xFF, 0xFB, 0x90, 0x00}, kSuccess, 0, 4, 0},
+        // "LYRICS200" ends 128 before the end, but its size field would
+        // begin before the file: no Lyrics3 block.
+        {"141 bytes with LYRICS200",
+         StreamBuilder()
+             .Raw({0xFF, 0xFB, 0x90, 0x00})
+             .Text("LYRICS200")
+             .Raw(ByteVector(128, 'x'))
+             .Bytes(),
+         kSuccess, 0, 141, 0},
+        {"ID3v2 pointing past the end",
+         Head(StreamBuilder().Id3v2(5000).Frames(FrameSpec{}, 1).Bytes(), 3000),
+         ErrorCodes::NoFrameSync, 0, 0, 8},
+        {"ID3v2 header cut short",
+         {'I', 'D', '3', 4, 0, 0, 0, 0},
+         ErrorCodes::NoFrameSync,
+         0,
+         0,
+         0},
+        {"ID3v2 of the largest size",
+         StreamBuilder()
+             .Raw({'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0xFF})
+             .Frames(FrameSpec{}, 1)
+             .Bytes(),
+         ErrorCodes::NoFrameSync, 0, 0, 8},
+    };
+    for (const LocateCase& c : cases) {
+        Check(c);
+    }
+}
+
+TEST_F(LocateTest, Id3v2SizeIsSyncsafe) {
+    const ByteVector bytes = StreamBuilder().Id3v2(1000).Bytes();
+    EXPECT_EQ(Head(ByteVector(bytes.begin() + 6, bytes.end()), 4),
+              (ByteVector{0x00, 0x00, 0x07, 0x68}));
+}
+
+TEST_F(LocateTest, LyricsSizeField) {
+    struct Digits {
+        const char* text;
+        int32_t n;
+    };
+    const Digits cases[] = {
+        {"002000", 2000}, {" +2000", 2000}, {"\t-0012", -12}, {"12ab34", 12},
+        {"abc123", 0},    {"+-2000", 0},    {"      ", 0},
+    };
+    for (const Digits& d : cases) {
+        const ByteVector bytes =
+            StreamBuilder().Frames(FrameSpec{}, 3).Lyrics3(2000, d.text).Id3v1().Bytes();
+        const auto size = static_cast<int32_t>(bytes.size());
+        Check({d.text, bytes, kSuccess, 0, size - 128 - (d.n + 15), 6});
+    }
+}
+
+TEST_F(LocateTest, RiffWrappers) {
+    const ByteVector audio = ThreeFrames();
+    const int32_t audioSize = 3 * kFrame;
+    const ByteVector withId3v2 = StreamBuilder().Id3v2(500).Raw(audio).Bytes();
+    const ByteVector waveFact = WaveFile(audio, WaveLayout().Extra(12).Fact(4));
+    const LocateCase cases[] = {
+        {"WAVE, extra 12, fact", waveFact, kSuccess, 38 + 12 + 12 + 8, audioSize, 32},
+        {"WAVE, no extra, no fact", WaveFile(audio, WaveLayout().Extra(0)), kSuccess, 46, audioSize,
+         32},
+        {"WAVE with ID3v1 after data", StreamBuilder().Raw(waveFact).Id3v1().Bytes(), kSuccess, 70,
+         audioSize, 34},
+        {"WAVE data size rules", WaveFile(audio, WaveLayout().DataSize(500)), kSuccess, 58, 500,
+         32},
+        {"RMP3", Rmp3File(audio), kSuccess, 20, audioSize, 16},
+        {"RMP3 opening with ID3v2 of 500", Rmp3File(withId3v2), kSuccess, 20 + 510, audioSize, 24},
+        {"RMP3 data size at the 32-bit floor", Rmp3File(withId3v2, 0x80000000u), kSuccess, 530,
+         std::numeric_limits<int32_t>::min(), 24},
+        {"WAVE PCM", WaveFile(audio, WaveLayout().Format(1)), ErrorCodes::WavePcm, 0, 0, 0},
+        {"WAVE PCM after an ID3v1",
+         StreamBuilder().Raw(WaveFile(audio, WaveLayout().Format(1))).Id3v1().Bytes(),
+         ErrorCodes::WavePcm, 0, 0, 2},
+        {"WAVE tag 2", WaveFile(audio, WaveLayout().Format(2)), ErrorCodes::WaveUnknownFormat, 0, 0,
+         0},
+        {"AVI",
+         Patched(audio, 0,
+                 "RIFF\x10\x00\x00\x00"
+                 "AVI "sv),
+         ErrorCodes::RiffUnknownForm, 0, 0, 0},
+        {"WAVE fact of 8", WaveFile(audio, WaveLayout().Fact(8)), ErrorCodes::WaveNoData, 0, 0, 0},
+        {"WAVE LIST before data", Patched(waveFact, 50, "LIST"), ErrorCodes::WaveNoData, 0, 0, 0},
+        {"WAVE extra size past the end", Patched(WaveFile(audio), 36, "\xFF\xFF"),
+         ErrorCodes::WaveNoData, 0, 0, 0},
+        {"RMP3 with a chunk before data", Patched(Rmp3File(audio), 12, "LIST"),
+         ErrorCodes::Rmp3NoData, 0, 0, 0},
+    };
+    for (const LocateCase& c : cases) {
+        Check(c);
+    }
+}
+
+TEST_F(LocateTest, RiffCutShortFailsWithItsStepsNumber) {
+    const ByteVector wave = WaveFile(ThreeFrames(), WaveLayout().Fact(4));
+    const ByteVector rmp3 = Rmp3File(ThreeFrames());
+    const LocateCase cases[] = {
+        {"RIFF and its size", Head(wave, 8), ErrorCodes::RiffUnknownForm, 0, 0, 0},
+        {"form type cut", Head(wave, 10), ErrorCodes::RiffUnknownForm, 0, 0, 0},
+        {"WAVE without format tag", Head(wave, 21), ErrorCodes::WaveUnknownFormat, 0, 0, 0},
+        {"WAVE cut in the extra size", Head(wave, 37), ErrorCodes::WaveNoData, 0, 0, 0},
+        {"WAVE cut in the extra bytes", Head(wave, 45), ErrorCodes::WaveNoData, 0, 0, 0},
+        {"WAVE cut in the fact chunk", Head(wave, 60), ErrorCodes::WaveNoData, 0, 0, 0},
+        {"WAVE cut in the data size", Head(wave, 68), ErrorCodes::WaveNoData, 0, 0, 0},
+        {"RMP3 without data", Head(rmp3, 12), ErrorCodes::Rmp3NoData, 0, 0, 0},
+        {"RMP3 cut in the data size", Head(rmp3, 18), ErrorCodes::Rmp3NoData, 0, 0, 0},
+        {"WAVE with data and no audio", Head(wave, 70), ErrorCodes::NoFrameSync, 0, 0, 32},
+    };
+    for (const LocateCase& c : cases) {
+        Check(c);
+    }
+}
+
+TEST_F(LocateTest, FailureKeepsThePreviousFirstFrameOffset) {
+    ASSERT_TRUE(Load(StreamBuilder().Id3v2(100).Frames(FrameSpec{}, 2).Bytes()));
+    ASSERT_TRUE(engine_.LocateFirstFrame());
+    ASSERT_EQ(engine_.FirstFrameOffset(), 110);
+    ASSERT_TRUE(Load(WaveFile(ThreeFrames(), WaveLayout().Format(1))));
+    EXPECT_FALSE(engine_.LocateFirstFrame());
+    EXPECT_EQ(engine_.FirstFrameOffset(), 110);
+}
+
+} // namespace
