@@ -1,6 +1,7 @@
 #include "engine/MP3File.h"
 
 #include "engine/ErrorCodes.h"
+#include "engine/FrameCrc.h"
 #include "engine/RegularFile.h"
 
 #include <algorithm>
@@ -342,6 +343,46 @@ void TMP3File::PutHeader(int32_t offset, const Bytes& newHeader) {
     }
     image_->seek(offset, Origin::Begin);
     image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
+    lameTag_.NoteChange(offset, oldHeader, newHeader);
+    // A protected frame's CRC covers the flags: follow the change so that a
+    // valid CRC stays valid.
+    if (const auto crc = FrameCrc::FollowHeaderChange(AudioFrom(offset), oldHeader)) {
+        PutCrcField(offset + FrameCrc::kFieldOffset, *crc);
+    }
+}
+
+void TMP3File::PutCrcField(int32_t offset, uint16_t value) {
+    std::array<uint8_t, 2> before{};
+    image_->seek(offset, Origin::Begin);
+    image_->read(before.data(), static_cast<int32_t>(before.size()));
+    const std::array<uint8_t, 2> after{static_cast<uint8_t>(value >> 8),
+                                       static_cast<uint8_t>(value & 0xFF)};
+    image_->seek(offset, Origin::Begin);
+    image_->write(after.data(), static_cast<int32_t>(after.size()));
+    lameTag_.NoteChange(offset, before, after);
+}
+
+void TMP3File::FinishLameTag() {
+    const LameTag::Keeper::Writes writes = lameTag_.Finish(image_->bytes());
+    for (const auto& field : {writes.music, writes.tag}) {
+        if (field) {
+            PutCrcField(field->offset, field->value);
+        }
+    }
+}
+
+int32_t TMP3File::AudioEnd() const {
+    return Clamp32(std::clamp<int64_t>(int64_t{firstFrameOffset_} + audioLength_, 0,
+                                       image_->size()));
+}
+
+std::span<const uint8_t> TMP3File::AudioFrom(int32_t offset) const {
+    const int32_t end = AudioEnd();
+    if (offset < 0 || offset >= end) {
+        return {};
+    }
+    return image_->bytes().subspan(static_cast<size_t>(offset),
+                                   static_cast<size_t>(end - offset));
 }
 
 // The whole of Header is written, marked fields or not.
@@ -349,7 +390,9 @@ bool TMP3File::WriteFirstHeader() {
     if (!LocateFirstFrame()) {
         return false;
     }
+    lameTag_.Begin(ImageBytes(), firstFrameOffset_, AudioEnd());
     PutHeader(firstFrameOffset_, header_);
+    FinishLameTag();
     ClearPendingFlags();
     return true;
 }
@@ -364,9 +407,11 @@ bool TMP3File::WriteAllHeaders() {
     if (!LocateFirstFrame()) {
         return false;
     }
+    lameTag_.Begin(ImageBytes(), firstFrameOffset_, AudioEnd());
     PutHeader(firstFrameOffset_, header_);
     int32_t length = GetFrameLength(header_);
     if (length == 0) {
+        FinishLameTag();
         return false;
     }
     const int64_t imageSize = image_->size();
@@ -385,9 +430,11 @@ bool TMP3File::WriteAllHeaders() {
         PutHeader(offset, h);
         length = GetFrameLength(h);
         if (length == 0) {
+            FinishLameTag();
             return false;
         }
     }
+    FinishLameTag();
     ClearPendingFlags();
     return true;
 }

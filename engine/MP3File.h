@@ -8,6 +8,7 @@
 
 #include "engine/ByteImage.h"
 #include "engine/FrameHeader.h"
+#include "engine/LameTag.h"
 
 // The audio header engine: one audio file held whole in memory, where its MPEG
 // audio starts, its first frame header with pending flag changes, and the writes
@@ -79,6 +80,14 @@ class TMP3File {
     // Every header write goes through here: the old bytes are at hand, so
     // whatever depends on a header (checksums) can be kept in step.
     void PutHeader(int32_t offset, const FrameHeader::Bytes& newHeader);
+    // Writes a big-endian 16-bit checksum field.
+    void PutCrcField(int32_t offset, uint16_t value);
+    // Writes the LAME tag's checksum fields that the write operation kept valid.
+    void FinishLameTag();
+    // Where the audio region ends, within the image.
+    int32_t AudioEnd() const;
+    // The bytes from offset to AudioEnd().
+    std::span<const uint8_t> AudioFrom(int32_t offset) const;
 
     std::optional<ByteImage> image_;
     int32_t foundBits_ = 0;
@@ -90,4 +99,5 @@ class TMP3File {
     bool emphasisChanged_ = false;
     int32_t errorCode_ = 0;
     std::array<uint8_t, 4> header_{};
+    LameTag::Keeper lameTag_;
 };

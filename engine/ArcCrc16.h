@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// CRC-16/ARC: polynomial 0x8005 taken least significant bit first (0xA001),
+// initial value 0, no final XOR. The encoder information tag checks its own
+// bytes and the music with it.
+namespace ArcCrc16 {
+
+// The register after the bytes.
+uint16_t Update(uint16_t crc, std::span<const uint8_t> bytes);
+
+// The register after one more byte.
+uint16_t UpdateByte(uint16_t crc, uint8_t byte);
+
+// The factor that moves a register over n zero bytes: multiplied into a
+// register with Multiply, it gives what n zero bytes would have left.
+// Logarithmic in n.
+uint16_t ZeroBytesFactor(int64_t n);
+
+// Product of two registers modulo the polynomial.
+uint16_t Multiply(uint16_t a, uint16_t b);
+
+} // namespace ArcCrc16

@@ -1,0 +1,214 @@
+#include "engine/FrameCrc.h"
+
+#include <array>
+
+#include "engine/Layer2Allocation.h"
+
+namespace FrameCrc {
+
+namespace {
+
+constexpr uint16_t kPolynomial = 0x8005;
+constexpr uint16_t kInitial = 0xFFFF;
+constexpr int kModeJointStereo = 1;
+constexpr int kModeMono = 3;
+constexpr int kSubbands = 32;
+// The flags: private in byte 2, copyright, original and emphasis in byte 3.
+constexpr uint8_t kFlagMask2 = 0x01;
+constexpr uint8_t kFlagMask3 = 0x0F;
+constexpr int32_t kDataStart = kFieldOffset + kFieldSize;
+
+constexpr std::array<uint16_t, 256> MakeTable() {
+    std::array<uint16_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        uint16_t c = static_cast<uint16_t>(i << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            c = (c & 0x8000) != 0 ? static_cast<uint16_t>((c << 1) ^ kPolynomial)
+                                  : static_cast<uint16_t>(c << 1);
+        }
+        table[i] = c;
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 256> kTable = MakeTable();
+
+uint16_t AddByte(uint16_t crc, uint8_t byte) {
+    return static_cast<uint16_t>((crc << 8) ^ kTable[(crc >> 8) ^ byte]);
+}
+
+// Feeds the high `count` bits of byte (count below 8).
+uint16_t AddBits(uint16_t crc, uint8_t byte, int count) {
+    for (int i = 0; i < count; ++i) {
+        const bool feedback = (((crc >> 15) ^ (byte >> (7 - i))) & 1) != 0;
+        crc = static_cast<uint16_t>(crc << 1);
+        if (feedback) {
+            crc ^= kPolynomial;
+        }
+    }
+    return crc;
+}
+
+// Reads fields of the bits that follow the CRC field, most significant bit first.
+class BitReader {
+  public:
+    explicit BitReader(std::span<const uint8_t> frame) : frame_(frame) {}
+
+    // False once a field would run past the end of the frame.
+    bool Read(int width, int& value) {
+        value = 0;
+        for (int i = 0; i < width; ++i, ++position_) {
+            const size_t byte = static_cast<size_t>(kDataStart) + (position_ >> 3);
+            if (byte >= frame_.size()) {
+                return false;
+            }
+            value = (value << 1) | ((frame_[byte] >> (7 - (position_ & 7))) & 1);
+        }
+        return true;
+    }
+
+  private:
+    std::span<const uint8_t> frame_;
+    int32_t position_ = 0;
+};
+
+int JointStereoBound(int modeExtension) {
+    return 4 * (modeExtension + 1);
+}
+
+int32_t Layer1Bits(const FrameHeader::Bytes& h) {
+    const int mode = FrameHeader::ChannelMode(h);
+    if (mode == kModeMono) {
+        return 4 * kSubbands;
+    }
+    const int bound = mode == kModeJointStereo
+                          ? JointStereoBound(FrameHeader::Get(h, FrameHeader::kModeExtension))
+                          : kSubbands;
+    return 4 * (2 * bound + (kSubbands - bound));
+}
+
+int32_t Layer2Bits(const FrameHeader::Bytes& h, std::span<const uint8_t> frame) {
+    const Layer2Allocation::Table table = Layer2Allocation::TableFor(h);
+    const int limit = table.Limit();
+    if (limit == 0) {
+        return 0;
+    }
+    const int mode = FrameHeader::ChannelMode(h);
+    const int channels = mode == kModeMono ? 1 : 2;
+    int bound = limit;
+    if (mode == kModeJointStereo) {
+        const int joint = JointStereoBound(FrameHeader::Get(h, FrameHeader::kModeExtension));
+        bound = joint < limit ? joint : limit;
+    }
+    BitReader reader(frame);
+    int32_t bits = 0;
+    int nonzero = 0;
+    for (int sb = 0; sb < limit; ++sb) {
+        const int width = table.bitsPerSubband[sb];
+        // Above the bound both channels share one allocation, but each keeps its
+        // own scale-factor selection.
+        const int fields = sb < bound ? channels : 1;
+        const int users = sb < bound ? 1 : channels;
+        for (int ch = 0; ch < fields; ++ch) {
+            int allocation = 0;
+            if (!reader.Read(width, allocation)) {
+                return 0;
+            }
+            bits += width;
+            if (allocation != 0) {
+                nonzero += users;
+            }
+        }
+    }
+    return bits + 2 * nonzero;
+}
+
+int32_t Layer3Bits(const FrameHeader::Bytes& h) {
+    const bool mono = FrameHeader::ChannelMode(h) == kModeMono;
+    const int32_t sideInfoBytes =
+        FrameHeader::Version(h) == MpegVersion::Mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    return 8 * sideInfoBytes;
+}
+
+FrameHeader::Bytes HeaderOf(std::span<const uint8_t> frame) {
+    return {frame[0], frame[1], frame[2], frame[3]};
+}
+
+size_t BytesNeeded(int32_t coveredBits) {
+    return static_cast<size_t>(kDataStart) + static_cast<size_t>((coveredBits - 16 + 7) / 8);
+}
+
+} // namespace
+
+int32_t CoveredBits(std::span<const uint8_t> frame) {
+    if (frame.size() < 4) {
+        return 0;
+    }
+    const FrameHeader::Bytes h = HeaderOf(frame);
+    const bool forbiddenBitrate = FrameHeader::Get(h, FrameHeader::kBitrateIndex) == 15;
+    if (!FrameHeader::HasSync(h) || FrameHeader::SampleRate(h) == 0 || forbiddenBitrate) {
+        return 0;
+    }
+    int32_t dataBits = 0;
+    switch (FrameHeader::Layer(h)) {
+    case 1:
+        dataBits = Layer1Bits(h);
+        break;
+    case 2:
+        dataBits = Layer2Bits(h, frame);
+        break;
+    case 3:
+        dataBits = Layer3Bits(h);
+        break;
+    default:
+        return 0;
+    }
+    return dataBits == 0 ? 0 : 16 + dataBits;
+}
+
+uint16_t Compute(std::span<const uint8_t> frame, int32_t coveredBits) {
+    uint16_t crc = AddByte(AddByte(kInitial, frame[2]), frame[3]);
+    const int32_t dataBits = coveredBits - 16;
+    const int32_t wholeBytes = dataBits / 8;
+    for (int32_t i = 0; i < wholeBytes; ++i) {
+        crc = AddByte(crc, frame[kDataStart + i]);
+    }
+    if (dataBits % 8 != 0) {
+        crc = AddBits(crc, frame[kDataStart + wholeBytes], dataBits % 8);
+    }
+    return crc;
+}
+
+uint16_t Stored(std::span<const uint8_t> frame) {
+    return static_cast<uint16_t>((frame[kFieldOffset] << 8) | frame[kFieldOffset + 1]);
+}
+
+std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
+                                           const FrameHeader::Bytes& oldHeader) {
+    if (frame.size() < static_cast<size_t>(kDataStart)) {
+        return std::nullopt;
+    }
+    const FrameHeader::Bytes h = HeaderOf(frame);
+    const uint8_t change2 = oldHeader[2] ^ h[2];
+    const uint8_t change3 = oldHeader[3] ^ h[3];
+    const bool onlyFlags = oldHeader[0] == h[0] && oldHeader[1] == h[1] &&
+                           (change2 & ~kFlagMask2) == 0 && (change3 & ~kFlagMask3) == 0;
+    if (!FrameHeader::Protected(h) || !onlyFlags || (change2 | change3) == 0) {
+        return std::nullopt;
+    }
+    const int32_t covered = CoveredBits(frame);
+    if (covered == 0 || BytesNeeded(covered) > frame.size()) {
+        return std::nullopt;
+    }
+    // The CRC is linear: the CRC (initial value 0) of the changed bits, followed
+    // by as many zero bits as the rest of the covered data, is what changes.
+    uint16_t delta = AddByte(AddByte(0, change2), change3);
+    const int32_t zeroBits = covered - 16;
+    for (int32_t i = 0; i < zeroBits / 8; ++i) {
+        delta = AddByte(delta, 0);
+    }
+    delta = AddBits(delta, 0, zeroBits % 8);
+    return static_cast<uint16_t>(Stored(frame) ^ delta);
+}
+
+} // namespace FrameCrc
