@@ -1,0 +1,73 @@
+// The all-frames walk over an image held in memory: one flag change written
+// into every frame header of a long stream, as a batch rewrite does.
+
+#include "engine/MP3File.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+using testsupport::FrameSpec;
+using testsupport::StreamBuilder;
+using testsupport::TempDir;
+
+constexpr int kFrames = 100000;
+
+void WalkFrames(benchmark::State& state, const FrameSpec& spec) {
+    TempDir dir;
+    TMP3File engine;
+    const std::string path =
+        dir.Write("stream.mp3", StreamBuilder().Id3v2(1000).Frames(spec, kFrames).Id3v1().Bytes());
+    if (!engine.LoadFromFile(path) || !engine.ReadHeader()) {
+        state.SkipWithError("the stream does not load");
+        return;
+    }
+    int32_t value = 0;
+    for (auto _ : state) {
+        value ^= 1;
+        engine.SetCopyright(value);
+        if (!engine.WriteAllHeaders()) {
+            state.SkipWithError("the walk failed");
+            return;
+        }
+        benchmark::DoNotOptimize(engine.ImageBytes().data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{engine.AudioLength()});
+    state.counters["frames"] = kFrames;
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+FrameSpec Layer3() {
+    return FrameSpec{};
+} // 128 kbit/s, 44100 Hz: 417 bytes
+
+FrameSpec Layer1Small() {
+    FrameSpec spec; // 32 kbit/s, 32000 Hz: 48 bytes, the most headers per byte
+    spec.layer = 1;
+    spec.bitrateIndex = 1;
+    spec.rateIndex = 2;
+    return spec;
+}
+
+FrameSpec Layer2Protected() {
+    FrameSpec spec; // MPEG-2 Layer II, 64 kbit/s, 24000 Hz, CRC: 384 bytes
+    spec.version = MpegVersion::Mpeg2;
+    spec.layer = 2;
+    spec.bitrateIndex = 8;
+    spec.rateIndex = 1;
+    spec.crc = true;
+    return spec;
+}
+
+BENCHMARK_CAPTURE(WalkFrames, layer3_417, Layer3())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WalkFrames, layer1_48, Layer1Small())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WalkFrames, layer2_crc_384, Layer2Protected())->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
