@@ -1,0 +1,106 @@
+#include "multiple/FolderSearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kSupportedExtensions{".mp3", ".rmp", ".wav"};
+
+// Only A to Z are lowered, whatever the locale: other bytes may belong to a
+// multibyte character.
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// An entry of a folder, as the search sorts it.
+enum class EntryKind { File, Folder, LinkToFolder };
+
+EntryKind KindOf(DIR* dir, const dirent& entry) {
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        // Some file systems leave the type to a separate look-up.
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return EntryKind::File;
+        }
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR) {
+        return EntryKind::Folder;
+    }
+    if (type == DT_LNK) {
+        struct stat target {};
+        if (::fstatat(::dirfd(dir), entry.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode)) {
+            return EntryKind::LinkToFolder;
+        }
+    }
+    // Everything else has no folder to enter and is judged by its name; a FIFO
+    // or a device so named fails later, at its open test.
+    return EntryKind::File;
+}
+
+class FolderReader {
+  public:
+    explicit FolderReader(const std::string& folder) : dir_(::opendir(folder.c_str())) {}
+    ~FolderReader() {
+        if (dir_ != nullptr) {
+            ::closedir(dir_);
+        }
+    }
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    DIR* get() const { return dir_; }
+
+  private:
+    DIR* dir_;
+};
+
+} // namespace
+
+bool HasSupportedExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return false;
+    }
+    std::string extension = name.substr(dot);
+    for (char& c : extension) {
+        c = LowerAscii(c);
+    }
+    for (std::string_view supported : kSupportedExtensions) {
+        if (extension == supported) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SearchFolder(std::vector<std::string>& list, const std::string& folder, bool subDirectories) {
+    FolderReader reader(folder);
+    if (reader.get() == nullptr) {
+        return;
+    }
+    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+    while (const dirent* entry = ::readdir(reader.get())) {
+        const std::string name = entry->d_name;
+        switch (KindOf(reader.get(), *entry)) {
+        case EntryKind::File:
+            if (HasSupportedExtension(name)) {
+                list.push_back(prefix + name);
+            }
+            break;
+        case EntryKind::Folder:
+            if (subDirectories && name != "." && name != "..") {
+                SearchFolder(list, prefix + name, true);
+            }
+            break;
+        case EntryKind::LinkToFolder:
+            break;
+        }
+    }
+}
