@@ -1,0 +1,83 @@
+#include "cli/SetCommand.h"
+
+#include "cli/ResultLines.h"
+#include "engine/MP3File.h"
+#include "platform/PathNames.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <ostream>
+
+namespace {
+
+// One line on the terminal behind stderr, redrawn in place.
+class ProgressLine {
+  public:
+    explicit ProgressLine(bool enabled) : enabled_(enabled) {
+        winsize size{};
+        if (enabled_ && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+            columns_ = size.ws_col;
+        }
+    }
+
+    void Show(size_t done, size_t total, const std::string& path) {
+        if (!enabled_) {
+            return;
+        }
+        std::string text =
+            std::to_string(done) + "/" + std::to_string(total) + " done, " + NameOfFile(path);
+        // A line that wraps could not be redrawn in place.
+        if (text.size() >= columns_) {
+            text.resize(columns_ - 1);
+        }
+        Write("\r\033[K" + text);
+    }
+
+    void Clear() {
+        if (enabled_) {
+            Write("\r\033[K");
+        }
+    }
+
+  private:
+    static void Write(const std::string& text) {
+        // Best effort: a terminal that has gone away costs the progress only.
+        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+    }
+
+    bool enabled_;
+    size_t columns_ = 80;
+};
+
+} // namespace
+
+bool WantsProgress(size_t fileCount, bool quiet) {
+    return !quiet && fileCount > 1 && ::isatty(STDERR_FILENO) == 1;
+}
+
+int RunSet(const std::vector<std::string>& files, const RewriteChoices& choices, bool json,
+           bool showProgress, std::ostream& out) {
+    TMP3File engine;
+    ProgressLine progress(showProgress);
+    int status = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
+        progress.Show(i, files.size(), path);
+        const RewriteResult result = RewriteOneFile(engine, path, choices);
+        progress.Clear();
+        if (!result.ok()) {
+            status = 1;
+        }
+        if (json) {
+            WriteJsonLine(out, ResultJson(path, result.message, result.errorCode));
+        } else if (result.ok()) {
+            out << path << ": OK\n";
+        } else {
+            out << FailureText(path, result.message, result.errorCode) << '\n';
+        }
+        out.flush();
+    }
+    engine.ReleaseImage();
+    return status;
+}
