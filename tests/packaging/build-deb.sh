@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build tree into OUT_DIR (emptied first).
+# Usage: build-deb.sh BUILD_DIR OUT_DIR
+set -euo pipefail
+build=$1 out=$2
+rm -rf "$out"
+mkdir -p "$out"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || {
+  cat "$out/cpack.log" >&2
+  exit 1
+}
+ls "$out"/velmora_*.deb >/dev/null
