@@ -1,0 +1,98 @@
+#include "multiple/BatchRewrite.h"
+
+#include "multiple/FileRewrite.h"
+#include "platform/PathNames.h"
+
+namespace {
+
+RewriteChoices ChoicesOf(const MultiSettings& settings) {
+    RewriteChoices choices;
+    choices.Private = settings.Private;
+    choices.PrivateIndex = settings.PrivateIndex;
+    choices.Original = settings.Original;
+    choices.OriginalIndex = settings.OriginalIndex;
+    choices.Copyrighted = settings.Copyrighted;
+    choices.CopyrightedIndex = settings.CopyrightedIndex;
+    choices.Emphasis = settings.Emphasis;
+    choices.EmphasisIndex = settings.EmphasisIndex;
+    choices.FirstFrameOnly = settings.FirstFrameOnly;
+    choices.NotUpdateTimeStamp = settings.NotUpdateTimeStamp;
+    return choices;
+}
+
+int CountChecked(const MultiFileView& view) {
+    int count = 0;
+    for (int i = 0; i < view.ItemCount(); ++i) {
+        if (view.ItemChecked(i)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The dialog result that goes on with the next file.
+constexpr int kContinue = 1;
+
+} // namespace
+
+void BatchRewrite::Run(MultiFileView& view, const MultiSettings& settings) {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    view.SetCommandButtonsEnabled(false);
+
+    const int total = CountChecked(view);
+    view.SetFileCount(std::to_string(total) + " Files");
+    view.SetProgressMaximum(total);
+    view.SetProgressPosition(0);
+    view.SetRunningNumber("0");
+
+    const RewriteChoices choices = ChoicesOf(settings);
+    bool cancelled = false;
+    int number = 0;
+    // The item count is read anew before each item, so items dropped during
+    // the batch are reached.
+    for (int i = 0; i < view.ItemCount(); ++i) {
+        if (!view.ItemChecked(i)) {
+            continue;
+        }
+        fileName_ = view.ItemPath(i);
+        ++number;
+        view.SetCaption("Rewriting: " + NameOfFile(fileName_));
+        view.SetRunningNumber(std::to_string(number));
+        view.ProcessPendingEvents();
+
+        const RewriteResult result = RewriteOneFile(mp3File_, fileName_, choices);
+        if (result.ok()) {
+            view.SetItemChecked(i, false);
+            if (settings.RemoveItems) {
+                // The item below moves up into place i and is visited next.
+                view.DeleteItem(i);
+                --i;
+            }
+            view.StepProgress();
+            continue;
+        }
+        const bool goOn = GoOnAfterFailure(view, settings, result.message);
+        view.StepProgress();
+        if (!goOn) {
+            cancelled = true;
+            break;
+        }
+    }
+
+    mp3File_.ReleaseImage();
+    view.SetCaption(cancelled ? "Canceled" : "Rewriting: OK");
+    view.Beep();
+    view.SetCommandButtonsEnabled(true);
+    running_ = false;
+}
+
+bool BatchRewrite::GoOnAfterFailure(MultiFileView& view, const MultiSettings& settings,
+                                    const std::string& message) {
+    if (settings.NoErrorDbox) {
+        return true;
+    }
+    return view.ShowErrorPrompt(NameOfFile(fileName_), message) == kContinue;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "engine/MP3File.h"
+#include "multiple/MultiFileView.h"
+#include "multiple/MultiSettings.h"
+
+// The batch of the multiple-file window: one press of Rewrite rewrites every
+// checked item of the list with the flags of the settings, one engine serving
+// every file.
+class BatchRewrite {
+  public:
+    // Walks the list once. Hands pending events on before each file, so the
+    // list stays live: items checked, unchecked or appended ahead of the walk
+    // change what is rewritten. Only the walk deletes items, so the place of
+    // the current item holds while events are handed on. A call while a walk
+    // is running returns at once.
+    void Run(MultiFileView& view, const MultiSettings& settings);
+
+    bool Running() const { return running_; }
+    // The path of the file being rewritten, left at the last one afterwards.
+    const std::string& FileName() const { return fileName_; }
+    const TMP3File& MP3File() const { return mp3File_; }
+
+  private:
+    // What happens after a file failed; false when the user stops the batch.
+    bool GoOnAfterFailure(MultiFileView& view, const MultiSettings& settings,
+                          const std::string& message);
+
+    std::string fileName_;
+    TMP3File mp3File_;
+    bool running_ = false;
+};

@@ -1,0 +1,32 @@
+#include "multiple/FileGathering.h"
+
+#include <unordered_set>
+
+std::string ListKey(std::string_view path) {
+    return std::string(path);
+}
+
+int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, bool checkItems) {
+    // One pass over the list, then a lookup per path: a folder of thousands
+    // of files must not cost a list scan per file.
+    std::unordered_set<std::string> listed;
+    const int count = view.ItemCount();
+    listed.reserve(static_cast<size_t>(count) + paths.size());
+    for (int i = 0; i < count; ++i) {
+        listed.insert(ListKey(view.ItemPath(i)));
+    }
+    int added = 0;
+    for (const std::string& path : paths) {
+        if (listed.insert(ListKey(path)).second) {
+            view.AppendItem(path, checkItems);
+            ++added;
+        }
+    }
+    return added;
+}
+
+void CheckAllItems(MultiFileView& view, bool checked) {
+    for (int i = 0; i < view.ItemCount(); ++i) {
+        view.SetItemChecked(i, checked);
+    }
+}

@@ -1,0 +1,84 @@
+#include "multiple/MultiFileBrowser.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "multiple/FileGathering.h"
+#include "multiple/FolderSearch.h"
+#include "platform/PathNames.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+void MultiFileBrowser::FormShow() {
+    view_.SetRunningNumber("0");
+    view_.SetFileCount("0 Files");
+    view_.SetCaption("Multiple File Browser");
+    view_.SetProgressPosition(0);
+    view_.ClearItems();
+}
+
+void MultiFileBrowser::Button2Click() {
+    batch_.Run(view_, Settings);
+    if (closePending_ && !batch_.Running()) {
+        closePending_ = false;
+        view_.CloseWindow();
+    }
+}
+
+void MultiFileBrowser::FilesChosen(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    Settings.InitialFolder = FolderOfPath(paths.front());
+    AppendNewPaths(view_, paths, Settings.CheckItems);
+}
+
+void MultiFileBrowser::FolderChosen(const std::string& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    view_.SetCommandButtonsEnabled(false);
+    AppendFolder(folder);
+    view_.SetCommandButtonsEnabled(true);
+}
+
+void MultiFileBrowser::FilesDropped(const std::vector<std::string>& paths) {
+    // The push buttons are left alone: a drop may arrive during a batch,
+    // which keeps them disabled until it ends.
+    for (const std::string& path : paths) {
+        if (IsFolder(path)) {
+            AppendFolder(path);
+        } else {
+            AppendNewPaths(view_, {path}, Settings.CheckItems);
+        }
+    }
+}
+
+void MultiFileBrowser::SpeedButton1Click() {
+    CheckAllItems(view_, true);
+}
+
+void MultiFileBrowser::SpeedButton2Click() {
+    CheckAllItems(view_, false);
+}
+
+bool MultiFileBrowser::CloseRequested() {
+    if (batch_.Running()) {
+        closePending_ = true;
+        return false;
+    }
+    return true;
+}
+
+void MultiFileBrowser::AppendFolder(const std::string& folder) {
+    std::vector<std::string> found;
+    SearchFolder(found, folder, Settings.SubDirectories);
+    AppendNewPaths(view_, found, Settings.CheckItems);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "multiple/BatchRewrite.h"
+#include "multiple/MultiFileView.h"
+#include "multiple/MultiSettings.h"
+
+// The state and the commands of the multiple-file window, apart from its
+// controls: the options, the batch, and the ways files reach the list. The
+// window forwards its handlers here and implements MultiFileView.
+class MultiFileBrowser {
+  public:
+    explicit MultiFileBrowser(MultiFileView& view) : view_(view) {}
+
+    // The "Multi" options: the settings pass loads and saves them, the
+    // Multiple Mode Settings dialog edits them.
+    MultiSettings Settings;
+
+    // Each opening: counter "0" / "0 Files", caption, progress 0, empty list.
+    void FormShow();
+    // Rewrite: the batch over the checked items.
+    void Button2Click();
+    // Browse, after the open dialog returned these paths (none: cancelled).
+    // The dialog starts next time in the folder of the first one.
+    void FilesChosen(const std::vector<std::string>& paths);
+    // Folder, after the folder chooser returned this folder. The four push
+    // buttons are disabled while it is searched.
+    void FolderChosen(const std::string& folder);
+    // Paths dropped on the list, in the drop's order: a folder is searched,
+    // anything else is listed as it is.
+    void FilesDropped(const std::vector<std::string>& paths);
+    // The two small buttons: check, or uncheck, every item.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    // Whether the window may close now. During a batch it may not: the close
+    // is remembered and done once the batch has ended.
+    bool CloseRequested();
+
+    bool Running() const { return batch_.Running(); }
+    const std::string& FileName() const { return batch_.FileName(); }
+    const TMP3File& MP3File() const { return batch_.MP3File(); }
+
+  private:
+    void AppendFolder(const std::string& folder);
+
+    MultiFileView& view_;
+    BatchRewrite batch_;
+    bool closePending_ = false;
+};

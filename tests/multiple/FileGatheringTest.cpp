@@ -1,0 +1,138 @@
+#include "multiple/MultiFileBrowser.h"
+#include "tests/multiple/FakeMultiFileView.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace testsupport;
+
+namespace {
+
+using Item = FakeMultiFileView::Item;
+using Paths = std::vector<std::string>;
+
+class FileGatheringTest : public ::testing::Test {
+  protected:
+    FileGatheringTest() : browser_(view_) {
+        browser_.Settings.CheckItems = true;
+        browser_.Settings.SubDirectories = true;
+    }
+
+    std::string Touch(const std::string& name) { return dir_.Write(name, {}); }
+    std::string Folder(const std::string& name) {
+        std::filesystem::create_directories(dir_.Path(name));
+        return dir_.Path(name);
+    }
+
+    TempDir dir_;
+    FakeMultiFileView view_;
+    MultiFileBrowser browser_;
+};
+
+TEST_F(FileGatheringTest, FolderCollectsTheSupportedFilesOfTheFolderAndItsSubFolders) {
+    const std::string music = Folder("music");
+    Folder("music/sub");
+    for (const char* name :
+         {"music/a.MP3", "music/b.mp2", "music/c.wav", "music/d.txt", "music/e.rmp",
+          "music/song.mp3.bak", "music/.mp3", "music/sub/f.mp3"}) {
+        Touch(name);
+    }
+
+    browser_.Settings.SubDirectories = false;
+    browser_.FolderChosen(music);
+    Paths found = view_.Paths();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+              (Paths{music + "/.mp3", music + "/a.MP3", music + "/c.wav", music + "/e.rmp"}));
+    EXPECT_EQ(view_.buttonStates, (std::vector<bool>{false, true}));
+
+    browser_.Settings.SubDirectories = true;
+    browser_.FolderChosen(music);
+    EXPECT_EQ(view_.items.size(), 5u);
+    EXPECT_EQ(view_.items.back(), (Item{music + "/sub/f.mp3", true}));
+}
+
+TEST_F(FileGatheringTest, NoWayOfAddingListsAPathTwice) {
+    const std::string folder = Folder("f");
+    const std::string a = Touch("f/a.mp3");
+    const std::string upper = Touch("f/A.mp3");
+    const std::string outside = Touch("notes.txt");
+    const std::string nowhere = dir_.Path("nowhere.mp3");
+
+    browser_.FilesChosen({a, nowhere, a});
+    view_.items[0].checked = false;
+    browser_.FolderChosen(folder);
+    browser_.FilesDropped({upper, outside, a, nowhere, folder});
+
+    // Names differing in letter case are two files; a listed path keeps its
+    // place and its mark; anything dropped or chosen is listed, whatever it is.
+    Paths paths = view_.Paths();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], a);
+    EXPECT_EQ(paths[1], nowhere);
+    EXPECT_EQ(paths[2], upper);
+    EXPECT_EQ(paths[3], outside);
+    EXPECT_FALSE(view_.items[0].checked);
+}
+
+TEST_F(FileGatheringTest, DroppedFolderIsSearchedInItsPlaceAmongTheDroppedPaths) {
+    const std::string folder = Folder("f");
+    const std::string inside = Touch("f/in.wav");
+    const std::string file = Touch("z.mp2");
+
+    browser_.FilesDropped({folder, file});
+
+    EXPECT_EQ(view_.Paths(), (Paths{inside, file}));
+    // A drop may come during a batch: it leaves the buttons as they are.
+    EXPECT_TRUE(view_.buttonStates.empty());
+}
+
+TEST_F(FileGatheringTest, CheckItemsOffListsUncheckedAndTheSmallButtonsSetEveryMark) {
+    browser_.Settings.CheckItems = false;
+    browser_.FilesChosen({Touch("a.mp3"), Touch("b.mp3")});
+    browser_.FilesDropped({Touch("c.mp3")});
+    EXPECT_EQ(std::count_if(view_.items.begin(), view_.items.end(),
+                            [](const Item& item) { return item.checked; }),
+              0);
+
+    browser_.SpeedButton1Click();
+    EXPECT_TRUE(std::all_of(view_.items.begin(), view_.items.end(),
+                            [](const Item& item) { return item.checked; }));
+    browser_.SpeedButton2Click();
+    EXPECT_TRUE(std::none_of(view_.items.begin(), view_.items.end(),
+                             [](const Item& item) { return item.checked; }));
+}
+
+TEST_F(FileGatheringTest, BrowseStartsNextTimeInTheFolderOfTheFirstChosenFile) {
+    browser_.Settings.InitialFolder = "/start";
+    browser_.FilesChosen({});
+    EXPECT_EQ(browser_.Settings.InitialFolder, "/start");
+    EXPECT_TRUE(view_.items.empty());
+
+    browser_.FilesChosen({"/music/rock/a.mp3", "/other/b.mp3"});
+    EXPECT_EQ(browser_.Settings.InitialFolder, "/music/rock");
+    browser_.FilesChosen({"/c.mp3"});
+    EXPECT_EQ(browser_.Settings.InitialFolder, "/");
+
+    browser_.FolderChosen(Folder("f"));
+    EXPECT_EQ(browser_.Settings.InitialFolder, "/");
+}
+
+TEST_F(FileGatheringTest, OpeningEmptiesTheListAndResetsTheCounterAndCaption) {
+    browser_.FilesChosen({"/x/a.mp3"});
+    browser_.Button2Click();
+    ASSERT_EQ(view_.fileCount, "1 Files");
+
+    browser_.FormShow();
+
+    EXPECT_TRUE(view_.items.empty());
+    EXPECT_EQ(view_.runningNumbers.back(), "0");
+    EXPECT_EQ(view_.fileCount, "0 Files");
+    EXPECT_EQ(view_.caption, "Multiple File Browser");
+    EXPECT_EQ(view_.progressPosition, 0);
+}
+
+} // namespace
