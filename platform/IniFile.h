@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The six operations the settings passes need of a settings store. Reads never
+// fail: whatever is missing or unreadable gives the default. A write returns
+// false when it cannot be carried out; it then leaves the store as it was.
+class IniStore {
+  public:
+    virtual ~IniStore() = default;
+
+    virtual int32_t ReadInteger(std::string_view section, std::string_view key,
+                                int32_t defaultValue) const = 0;
+    virtual std::string ReadString(std::string_view section, std::string_view key,
+                                   std::string_view defaultValue) const = 0;
+    virtual bool WriteInteger(std::string_view section, std::string_view key, int32_t value) = 0;
+    virtual bool WriteString(std::string_view section, std::string_view key,
+                             std::string_view value) = 0;
+
+    // Booleans are integers: any number but 0 is true; written as "1" or "0".
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+        return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+    }
+    bool WriteBool(std::string_view section, std::string_view key, bool value) {
+        return WriteInteger(section, key, value ? 1 : 0);
+    }
+};
+
+// A whole number as the store reads it: decimal with an optional sign, or
+// hexadecimal after "0x"/"0X"; blanks around it are allowed. Anything else,
+// and any number outside the signed 32-bit range, gives nothing.
+std::optional<int32_t> ParseIniInteger(std::string_view text);
+
+// A private-profile file on disk: "[Section]" lines open sections, "Key=Value"
+// lines hold values. Section and key names match ignoring ASCII letter case;
+// the first of duplicate sections or keys wins. Every read looks at the file
+// as it is now, and every write is in the file when it returns: the one
+// key's line is changed or added and every other byte stays as it was.
+//
+// Values are text of any bytes except line breaks and NUL, which would break
+// the file's structure; such a write fails. A value with blanks at either end
+// (or one that is itself wrapped in double quotes) is stored in double quotes,
+// so that it reads back exactly; one pair of surrounding quotes is removed on
+// reading, and blanks around names and values are ignored.
+class TIniFile final : public IniStore {
+  public:
+    explicit TIniFile(std::string path);
+
+    const std::string& FileName() const { return path_; }
+
+    int32_t ReadInteger(std::string_view section, std::string_view key,
+                        int32_t defaultValue) const override;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const override;
+    bool WriteInteger(std::string_view section, std::string_view key, int32_t value) override;
+    bool WriteString(std::string_view section, std::string_view key,
+                     std::string_view value) override;
+
+  private:
+    std::string path_;
+};

@@ -1,0 +1,8 @@
+#include "settings/FrameDialog.h"
+
+TFrameDBox* FrameDBox = nullptr;
+
+TFrameDBox::TFrameDBox(QWidget* parent) : QDialog(parent) {
+    setObjectName("FrameDBox");
+    setWindowTitle("Frame Setting");
+}

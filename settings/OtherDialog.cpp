@@ -1,0 +1,8 @@
+#include "settings/OtherDialog.h"
+
+TOtherDBox* OtherDBox = nullptr;
+
+TOtherDBox::TOtherDBox(QWidget* parent) : QDialog(parent) {
+    setObjectName("OtherDBox");
+    setWindowTitle("Other Setting");
+}

@@ -1,0 +1,9 @@
+#include "settings/SettingsFile.h"
+
+#include "platform/ExecutablePath.h"
+#include "platform/PathNames.h"
+
+SettingsFile OpenSettingsFile() {
+    const std::string executable = ExecutablePath();
+    return {TIniFile(SettingsFilePath(executable)), FolderOfPath(executable)};
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/IniFile.h"
+
+#include <string>
+
+// The running program's settings file, worked out anew for every pass, with
+// the program's own folder: the default start folder of both open dialogs.
+struct SettingsFile {
+    TIniFile Store;
+    std::string ExecutableFolder;
+};
+
+SettingsFile OpenSettingsFile();

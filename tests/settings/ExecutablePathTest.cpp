@@ -1,0 +1,85 @@
+#include "platform/ExecutablePath.h"
+
+#include "SettingsFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ExecutablePath, TheRunningProgramAndItsReplacement) {
+    EXPECT_EQ(std::filesystem::path(ExecutablePath()).filename(), "settings_tests");
+    SetExecutablePathForTests("/opt/velmora/velmora");
+    EXPECT_EQ(ExecutablePath(), "/opt/velmora/velmora");
+    SetExecutablePathForTests(std::nullopt);
+    EXPECT_EQ(std::filesystem::path(ExecutablePath()).filename(), "settings_tests");
+}
+
+TEST(ExecutablePath, SettingsFileBesideTheProgram) {
+    const struct {
+        const char* executable;
+        const char* settings;
+    } cases[] = {
+        {"/opt/velmora/velmora", "/opt/velmora/velmora.ini"},
+        {"/opt/velmora/velmora.exe", "/opt/velmora/velmora.ini"},
+        {"/opt/velmora/velmora.1.2", "/opt/velmora/velmora.1.ini"},
+        {"/opt/v1.0/velmora", "/opt/v1.0/velmora.ini"},
+        {"/opt/tools/.velmora", "/opt/tools/.ini"},
+        {"velmora", "velmora.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executable);
+        EXPECT_EQ(SettingsPathBeside(c.executable), c.settings);
+    }
+}
+
+TEST(ExecutablePath, AFolderThatCannotBeWrittenSendsTheFileToTheConfigFolder) {
+    TempFolder program;
+    TempFolder config;
+    const std::string executable = program.File("velmora");
+    EXPECT_EQ(SettingsFilePath(executable), program.File("velmora.ini"));
+
+    const std::string keptFile = program.File("kept.ini");
+    WriteText(keptFile, "");
+    UnwritableFolder locked(program.Path());
+    if (!locked.Usable())
+        GTEST_SKIP() << locked.Reason();
+
+    {
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", config.Path().c_str());
+        EXPECT_EQ(SettingsFilePath(executable), config.File("velmora/velmora.ini"));
+        // An existing file that can be written stays in use.
+        EXPECT_EQ(SettingsFilePath(program.File("kept")), keptFile);
+    }
+    {
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", "relative/config");
+        ScopedEnvironment home("HOME", config.Path().c_str());
+        EXPECT_EQ(SettingsFilePath(executable), config.File(".config/velmora/velmora.ini"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "settings/MainSettings.h"
+
+#include "SettingsFixtures.h"
+#include "settings/FontSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+FakeMainWindow AllChanged() {
+    FakeMainWindow window;
+    window.place = {12, -34, 800, 150};
+    window.firstFrameOnly = false;
+    window.dontUpdateTimeStamp = false;
+    window.initialFolder = "/home/user/My Music";
+    window.bands.bands = {{3, true, 201},  {0, false, 202}, {5, true, 203},
+                          {1, false, 204}, {4, true, 205},  {2, false, 206}};
+    window.font = {.Charset = 204,
+                   .Color = 0x00123456,
+                   .Height = -20,
+                   .Name = "DejaVu Sans Mono",
+                   .Pitch = 2,
+                   .Bold = true,
+                   .Italic = true,
+                   .Underline = true,
+                   .StrikeOut = true};
+    return window;
+}
+
+TEST(MainSettings, NoFileGivesEveryDefault) {
+    TempFolder folder;
+    TIniFile store(folder.File("velmora.ini"));
+    FakeMainWindow window;
+    ASSERT_TRUE(LoadMainSettings(store, "/opt/velmora", window));
+
+    EXPECT_EQ(window.place.Top, 100);
+    EXPECT_EQ(window.place.Left, 100);
+    EXPECT_EQ(window.place.Width, 587);
+    EXPECT_EQ(window.place.Height, 133);
+    EXPECT_TRUE(window.firstFrameOnly);
+    EXPECT_TRUE(window.dontUpdateTimeStamp);
+    EXPECT_EQ(window.initialFolder, "/opt/velmora");
+    EXPECT_EQ(window.openDialogFolder, "/opt/velmora");
+    const std::vector<FakeBand> defaults = {{0, true, 566},  {1, true, 566},  {2, true, 114},
+                                            {3, false, 119}, {4, false, 144}, {5, false, 183}};
+    EXPECT_EQ(window.bands.bands, defaults);
+    const FontRecord arial10{
+        .Charset = 0, .Color = int32_t(0x80000008u), .Height = -13, .Name = "Arial", .Pitch = 0};
+    EXPECT_EQ(window.font, arial10);
+    EXPECT_FALSE(std::filesystem::exists(store.FileName()));
+}
+
+TEST(MainSettings, EverythingSavedComesBack) {
+    TempFolder folder;
+    TIniFile store(folder.File("velmora.ini"));
+    const FakeMainWindow saved = AllChanged();
+    ASSERT_TRUE(SaveMainSettings(store, saved));
+
+    FakeMainWindow loaded;
+    ASSERT_TRUE(LoadMainSettings(store, "/opt/velmora", loaded));
+    EXPECT_EQ(loaded.place.Top, 12);
+    EXPECT_EQ(loaded.place.Left, -34);
+    EXPECT_EQ(loaded.place.Width, 800);
+    EXPECT_EQ(loaded.place.Height, 150);
+    EXPECT_FALSE(loaded.firstFrameOnly);
+    EXPECT_FALSE(loaded.dontUpdateTimeStamp);
+    EXPECT_EQ(loaded.initialFolder, saved.initialFolder);
+    EXPECT_EQ(loaded.bands.bands, saved.bands.bands);
+    EXPECT_EQ(loaded.font, saved.font);
+
+    const std::string text = ReadText(store.FileName());
+    for (const char* line : {"Charaset=204", "Color=1193046", "Size=15", "Height=-20",
+                             "[Font\\Style]", "Index3=0", "Break5=1", "Width2=206"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST(MainSettings, FontSizeDecidesTheHeightAtTheScreensPixelsPerInch) {
+    MemoryStore store;
+    store.values[{"Font", "Height"}] = "-30";
+    store.values[{"Font", "Size"}] = "12";
+    store.values[{"Font", "Charaset"}] = "460"; // 0x1CC: only the low byte counts
+    store.values[{"Font", "Pitch"}] = "258";
+    store.values[{"Font", "Color"}] = "-2147483643";
+    EXPECT_EQ(LoadPathFieldFont(store, 96).Height, -16);
+    EXPECT_EQ(LoadPathFieldFont(store, 120).Height, -20);
+    EXPECT_EQ(LoadPathFieldFont(store, 144).Height, -24);
+    const FontRecord font = LoadPathFieldFont(store, 96);
+    EXPECT_EQ(font.Charset, 0xCC);
+    EXPECT_EQ(font.Pitch, 2);
+    EXPECT_EQ(font.Color, int32_t(0x80000005u));
+
+    // The size written is worked out from the height: 13 pixels at 96 are 9.75 points.
+    MemoryStore out;
+    ASSERT_TRUE(SavePathFieldFont(out, FontRecord{}, 96));
+    EXPECT_EQ(out.ReadString("Font", "Size", ""), "10");
+    EXPECT_EQ(out.ReadString("Font", "Height", ""), "-13");
+}
+
+TEST(MainSettings, EveryOneOfThe720BandOrdersComesBack) {
+    std::vector<int> order(6);
+    std::iota(order.begin(), order.end(), 0);
+    int orders = 0;
+    do {
+        FakeMainWindow saved;
+        saved.bands.bands.clear();
+        for (int id : order)
+            saved.bands.bands.push_back({id, (id + orders) % 3 == 0, 100 + 10 * id + orders});
+        MemoryStore store;
+        ASSERT_TRUE(SaveMainSettings(store, saved));
+        FakeMainWindow loaded;
+        ASSERT_TRUE(LoadMainSettings(store, "/", loaded));
+        ASSERT_EQ(loaded.bands.bands, saved.bands.bands) << "order " << orders;
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 720);
+}
+
+TEST(MainSettings, EmphasisBandMovedToTheFrontOfItsRowThroughARealFile) {
+    TempFolder folder;
+    TIniFile store(folder.File("velmora.ini"));
+    FakeMainWindow saved;
+    saved.bands.bands = {{0, true, 566},  {1, true, 566},  {5, true, 150},
+                         {2, false, 114}, {3, false, 119}, {4, false, 144}};
+    ASSERT_TRUE(SaveMainSettings(store, saved));
+    FakeMainWindow loaded;
+    ASSERT_TRUE(LoadMainSettings(store, "/", loaded));
+    EXPECT_EQ(loaded.bands.Order(), (std::vector<int>{0, 1, 5, 2, 3, 4}));
+    EXPECT_EQ(loaded.bands.bands, saved.bands.bands);
+}
+
+TEST(MainSettings, BandPositionsThatAreNoPermutationKeepTheDesignOrder) {
+    const std::vector<std::map<std::string, std::string>> files = {
+        {{"Index0", "7"}},
+        {{"Index0", "-1"}},
+        {{"Index2", "1"}}, // Index1 defaults to 1 too
+        {{"Index0", "1"}, {"Index1", "1"}},
+        {{"Index0", "abc"}, {"Index1", "0"}}, // abc reads as 0
+    };
+    for (const auto& keys : files) {
+        SCOPED_TRACE(keys.begin()->first + "=" + keys.begin()->second);
+        MemoryStore store;
+        for (const auto& [key, value] : keys)
+            store.values[{"CoolBar", key}] = value;
+        store.values[{"CoolBar", "Width3"}] = "321";
+        FakeMainWindow window;
+        ASSERT_TRUE(LoadMainSettings(store, "/", window));
+        EXPECT_EQ(window.bands.Order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        // The pass goes on with the rows, widths and the font.
+        EXPECT_EQ(window.bands.bands[3].width, 321);
+        EXPECT_EQ(window.bands.bands[4].width, 144);
+        EXPECT_EQ(window.font.Name, "Arial");
+    }
+}
+
+TEST(MainSettings, MissingBreaksAndWidthsFollowThePositionNotTheBand) {
+    MemoryStore store;
+    const int positions[] = {5, 4, 3, 2, 1, 0};
+    for (int id = 0; id < 6; ++id)
+        store.values[{"CoolBar", "Index" + std::to_string(id)}] = std::to_string(positions[id]);
+    FakeMainWindow window;
+    ASSERT_TRUE(LoadMainSettings(store, "/", window));
+    const std::vector<FakeBand> expected = {{5, true, 566},  {4, true, 566},  {3, true, 114},
+                                            {2, false, 119}, {1, false, 144}, {0, false, 183}};
+    EXPECT_EQ(window.bands.bands, expected);
+}
+
+TEST(MainSettings, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
+    TempFolder folder;
+    TIniFile store(folder.File("velmora.ini"));
+    WriteText(store.FileName(), "[Font]\nName=Old Font\n[CoolBar]\nIndex0=0\nWidth0=77\n");
+    FakeMainWindow window = AllChanged();
+    window.initialFolder = "/home/user/new\nline";
+    EXPECT_FALSE(SaveMainSettings(store, window));
+
+    EXPECT_EQ(store.ReadInteger("Form", "Left", 0), -34);
+    EXPECT_FALSE(store.ReadBool("Frame", "FirstOnly", true));
+    EXPECT_FALSE(store.ReadBool("TimeStamp", "NotUpdate", true));
+    EXPECT_EQ(store.ReadString("Folder", "Init", "none"), "none");
+    EXPECT_EQ(store.ReadString("Font", "Name", ""), "Old Font");
+    EXPECT_EQ(store.ReadInteger("CoolBar", "Width0", 0), 77);
+    EXPECT_EQ(store.ReadInteger("CoolBar", "Index3", -1), -1);
+}
+
+TEST(MainSettings, EachWriteOfTheSaveCanEndItThere) {
+    MemoryStore all;
+    ASSERT_TRUE(SaveMainSettings(all, AllChanged()));
+    ASSERT_EQ(all.writes, 7 + 10 + 18);
+    for (int allowed = 0; allowed < all.writes; ++allowed) {
+        MemoryStore store;
+        store.writesBeforeFailure = allowed;
+        EXPECT_FALSE(SaveMainSettings(store, AllChanged()));
+        EXPECT_EQ(int(store.values.size()), allowed);
+    }
+}
+
+TEST(MainSettings, ARefusedBandMoveEndsTheLoadBeforeTheFont) {
+    MemoryStore store;
+    store.values[{"Frame", "FirstOnly"}] = "0";
+    store.values[{"CoolBar", "Index0"}] = "1";
+    store.values[{"CoolBar", "Index1"}] = "0";
+    store.values[{"Font", "Name"}] = "Courier";
+    FakeMainWindow window;
+    window.bands.refuseMoves = true;
+    EXPECT_FALSE(LoadMainSettings(store, "/opt", window));
+    EXPECT_EQ(window.place.Width, 587);
+    EXPECT_FALSE(window.firstFrameOnly);
+    EXPECT_EQ(window.initialFolder, "/opt");
+    EXPECT_EQ(window.font, FontRecord{});
+}
+
+} // namespace
