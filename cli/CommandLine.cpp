@@ -97,6 +97,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     set->add_flag("--no-keep-times", noKeepTimes, "Let the modification time change");
     set->add_flag("--quiet", line.quiet, "Show no progress");
 
+    // Without this, a misspelt command would only be told that one is missing.
+    if (argc > 1 && argv[1][0] != '-' && argv[1] != show->get_name() &&
+        argv[1] != set->get_name()) {
+        err << "velmora-cli: unknown command '" << argv[1] << "': use show or set\n"
+            << "Run velmora-cli --help for the usage.\n";
+        return {std::nullopt, kUsageError};
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
