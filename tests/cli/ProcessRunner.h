@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// Runs a program to its end, or until a time limit, capturing what it prints.
+struct ProcessOptions {
+    std::chrono::milliseconds timeout{20000};
+    // Standard error on a pseudo-terminal instead of a pipe, as for a person watching.
+    bool stderrOnTerminal = false;
+};
+
+struct ProcessResult {
+    int exitStatus = -1; // -1 when the program did not exit normally
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+};
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// True when program names an executable found on PATH.
+bool ToolAvailable(const std::string& program);
