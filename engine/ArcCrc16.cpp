@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace ArcCrc16 {
 
 namespace {
@@ -60,15 +64,7 @@ constexpr std::array<uint16_t, kSquareCount> MakeSquares() {
 
 constexpr std::array<uint16_t, kSquareCount> kSquares = MakeSquares();
 
-} // namespace
-
-uint16_t UpdateByte(uint16_t crc, uint8_t byte) {
-    return static_cast<uint16_t>((crc >> 8) ^ kTables[0][(crc ^ byte) & 0xFF]);
-}
-
-uint16_t Update(uint16_t crc, std::span<const uint8_t> bytes) {
-    const uint8_t* p = bytes.data();
-    size_t n = bytes.size();
+uint16_t UpdateSliced(uint16_t crc, const uint8_t* p, size_t n) {
     for (; n >= 8; n -= 8, p += 8) {
         crc = static_cast<uint16_t>(kTables[7][(crc ^ p[0]) & 0xFF] ^
                                     kTables[6][((crc >> 8) ^ p[1]) & 0xFF] ^ kTables[5][p[2]] ^
@@ -76,9 +72,99 @@ uint16_t Update(uint16_t crc, std::span<const uint8_t> bytes) {
                                     kTables[1][p[6]] ^ kTables[0][p[7]]);
     }
     for (; n > 0; --n, ++p) {
-        crc = UpdateByte(crc, *p);
+        crc = static_cast<uint16_t>((crc >> 8) ^ kTables[0][(crc ^ *p) & 0xFF]);
     }
     return crc;
+}
+
+#if defined(__x86_64__)
+
+// Long runs (the music of a whole file) are folded 64 bytes at a time with
+// carry-less multiplication, about ten times as fast as the tables.
+constexpr size_t kFoldMinimum = 64;
+
+bool HasCarrylessMultiply() {
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return has;
+}
+
+// x^(k-1) modulo the polynomial, bit-reversed into 64 bits. A carry-less
+// product of two bit-reversed operands comes out one degree low, hence k-1.
+constexpr uint64_t FoldConstant(int k) {
+    uint32_t r = 1;
+    for (int i = 0; i < k - 1; ++i) {
+        r <<= 1;
+        if ((r & 0x10000) != 0) {
+            r ^= 0x18005;
+        }
+    }
+    uint64_t reversed = 0;
+    for (int e = 0; e < 16; ++e) {
+        if ((r & (1u << e)) != 0) {
+            reversed |= uint64_t{1} << (63 - e);
+        }
+    }
+    return reversed;
+}
+
+// A 16-byte block loaded little-endian holds its first bit (the highest
+// degree) in bit 0: the low half is H, the high half L, the block H x^64 + L.
+// Moving it d bits further takes H x^(d+64) + L x^d modulo the polynomial.
+__attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i block, __m128i constants) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(block, constants, 0x00),
+                         _mm_clmulepi64_si128(block, constants, 0x11));
+}
+
+__attribute__((target("pclmul,sse2"))) inline __m128i Load(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__attribute__((target("pclmul,sse2"))) uint16_t UpdateFolding(uint16_t crc, const uint8_t* p,
+                                                              size_t n) {
+    const __m128i by512 = _mm_set_epi64x(static_cast<int64_t>(FoldConstant(512)),
+                                         static_cast<int64_t>(FoldConstant(512 + 64)));
+    const __m128i by128 = _mm_set_epi64x(static_cast<int64_t>(FoldConstant(128)),
+                                         static_cast<int64_t>(FoldConstant(128 + 64)));
+    // The register enters as the XOR of the first two bytes.
+    __m128i x0 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(crc));
+    __m128i x1 = Load(p + 16);
+    __m128i x2 = Load(p + 32);
+    __m128i x3 = Load(p + 48);
+    p += 64;
+    n -= 64;
+    for (; n >= 64; n -= 64, p += 64) {
+        x0 = _mm_xor_si128(Fold(x0, by512), Load(p));
+        x1 = _mm_xor_si128(Fold(x1, by512), Load(p + 16));
+        x2 = _mm_xor_si128(Fold(x2, by512), Load(p + 32));
+        x3 = _mm_xor_si128(Fold(x3, by512), Load(p + 48));
+    }
+    x1 = _mm_xor_si128(x1, Fold(x0, by128));
+    x2 = _mm_xor_si128(x2, Fold(x1, by128));
+    x3 = _mm_xor_si128(x3, Fold(x2, by128));
+    for (; n >= 16; n -= 16, p += 16) {
+        x3 = _mm_xor_si128(Fold(x3, by128), Load(p));
+    }
+    // What is left is congruent to the message so far: its CRC from 0, then the tail.
+    std::array<uint8_t, 16> rest{};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rest.data()), x3);
+    return UpdateSliced(UpdateSliced(0, rest.data(), rest.size()), p, n);
+}
+
+#endif
+
+} // namespace
+
+uint16_t UpdateByte(uint16_t crc, uint8_t byte) {
+    return static_cast<uint16_t>((crc >> 8) ^ kTables[0][(crc ^ byte) & 0xFF]);
+}
+
+uint16_t Update(uint16_t crc, std::span<const uint8_t> bytes) {
+#if defined(__x86_64__)
+    if (bytes.size() >= kFoldMinimum && HasCarrylessMultiply()) {
+        return UpdateFolding(crc, bytes.data(), bytes.size());
+    }
+#endif
+    return UpdateSliced(crc, bytes.data(), bytes.size());
 }
 
 uint16_t Multiply(uint16_t a, uint16_t b) {

@@ -49,21 +49,40 @@ uint16_t AddBits(uint16_t crc, uint8_t byte, int count) {
     return crc;
 }
 
-// Reads fields of the bits that follow the CRC field, most significant bit first.
+// x^k modulo the polynomial, for every k a change of the flags can reach.
+constexpr int kPowers = 512;
+constexpr std::array<uint16_t, kPowers> MakePowers() {
+    std::array<uint16_t, kPowers> powers{};
+    uint32_t r = 1;
+    for (int k = 0; k < kPowers; ++k) {
+        powers[k] = static_cast<uint16_t>(r);
+        r <<= 1;
+        if ((r & 0x10000) != 0) {
+            r ^= 0x10000 | kPolynomial;
+        }
+    }
+    return powers;
+}
+
+constexpr std::array<uint16_t, kPowers> kPowersOfX = MakePowers();
+
+// Reads fields of the bits that follow the CRC field, most significant bit
+// first; fields are at most 4 bits wide.
 class BitReader {
   public:
     explicit BitReader(std::span<const uint8_t> frame) : frame_(frame) {}
 
     // False once a field would run past the end of the frame.
     bool Read(int width, int& value) {
-        value = 0;
-        for (int i = 0; i < width; ++i, ++position_) {
-            const size_t byte = static_cast<size_t>(kDataStart) + (position_ >> 3);
-            if (byte >= frame_.size()) {
-                return false;
-            }
-            value = (value << 1) | ((frame_[byte] >> (7 - (position_ & 7))) & 1);
+        const size_t first = static_cast<size_t>(kDataStart) + (position_ >> 3);
+        const size_t last = static_cast<size_t>(kDataStart) + ((position_ + width - 1) >> 3);
+        if (last >= frame_.size()) {
+            return false;
         }
+        const unsigned window = (unsigned{frame_[first]} << 8) | frame_[last];
+        const int shift = 16 - (position_ & 7) - width;
+        value = static_cast<int>((window >> shift) & ((1u << width) - 1));
+        position_ += width;
         return true;
     }
 
@@ -197,17 +216,20 @@ std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
         return std::nullopt;
     }
     const int32_t covered = CoveredBits(frame);
-    if (covered == 0 || BytesNeeded(covered) > frame.size()) {
+    if (covered == 0 || covered + 16 > kPowers || BytesNeeded(covered) > frame.size()) {
         return std::nullopt;
     }
-    // The CRC is linear: the CRC (initial value 0) of the changed bits, followed
-    // by as many zero bits as the rest of the covered data, is what changes.
-    uint16_t delta = AddByte(AddByte(0, change2), change3);
-    const int32_t zeroBits = covered - 16;
-    for (int32_t i = 0; i < zeroBits / 8; ++i) {
-        delta = AddByte(delta, 0);
+    // The CRC is linear: what changes is the CRC (initial value 0) of the
+    // changed bits followed by zeros up to the end of the covered bits. A
+    // changed bit i of the 16 header bits sits at x^(covered - 16 + i) in that
+    // message, which leaves x^(covered + i) modulo the polynomial.
+    const unsigned changed = (unsigned{change2} << 8) | change3;
+    uint16_t delta = 0;
+    for (int i = 0; i < 16; ++i) {
+        if ((changed & (1u << i)) != 0) {
+            delta ^= kPowersOfX[covered + i];
+        }
     }
-    delta = AddBits(delta, 0, zeroBits % 8);
     return static_cast<uint16_t>(Stored(frame) ^ delta);
 }
 
