@@ -23,8 +23,7 @@ FrameSpec PlainFrame() {
     return FrameSpec{};
 }
 
-// The four flag bits of the header at offset, as one number:
-// private, original, copyright, emphasis (2 bits).
+// The four flag fields of a frame header: private, original, copyright, emphasis.
 struct Flags {
     int privateBit, original, copyright, emphasis;
     bool operator==(const Flags&) const = default;
