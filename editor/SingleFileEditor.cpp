@@ -1,0 +1,156 @@
+#include "editor/SingleFileEditor.h"
+
+#include "engine/FrameHeader.h"
+#include "platform/PathNames.h"
+
+#include <filesystem>
+
+EditorState SingleFileEditor::State() const {
+    if (fileName_.empty())
+        return EditorState::NoFile;
+    return modified_ ? EditorState::Changed : EditorState::Clean;
+}
+
+int SingleFileEditor::Show(MessageDialogKind kind) {
+    return view_.ShowDialog(EditorShowing(kind, fileName_, modified_));
+}
+
+void SingleFileEditor::ColourAllLists(Rgb colour) {
+    for (FlagList list : AllFlagLists)
+        view_.SetListColour(list, colour);
+}
+
+void SingleFileEditor::ShowHeaderValues() {
+    const FrameHeader::Bytes& h = mp3File_.Header();
+    view_.SelectFlag(FlagList::Private, FrameHeader::Private(h));
+    view_.SelectFlag(FlagList::Original, FrameHeader::Original(h));
+    view_.SelectFlag(FlagList::Copyright, FrameHeader::Copyright(h));
+    view_.SelectFlag(FlagList::Emphasis, FrameHeader::Emphasis(h));
+}
+
+void SingleFileEditor::OpenCurrentFile() {
+    view_.SetPathText("");
+    view_.EnableFlagLists(false);
+    view_.EnableSave(false);
+
+    // The dialogs are shown while FileName still names the file, so that
+    // their caption tells which file failed.
+    const std::optional<FileTimes> times = ReadFileTimes(fileName_);
+    // The stamp is taken before loading: a change while loading then shows
+    // at the save as a change made by someone else.
+    const std::optional<FileStamp> stamp = ReadFileStamp(fileName_);
+    if (!times || !stamp || !mp3File_.LoadFromFile(fileName_)) {
+        Show(MessageDialogKind::CannotOpen);
+        fileName_.clear();
+    } else if (!mp3File_.ReadHeader()) {
+        Show(MessageDialogKind::Unsupported);
+        fileName_.clear();
+    } else {
+        openedTimes_ = *times;
+        knownStamp_ = stamp;
+        view_.SetPathText(fileName_);
+        ShowHeaderValues();
+        view_.EnableFlagLists(true);
+        view_.EnableSave(true);
+    }
+    modified_ = false;
+    ColourAllLists(NormalColor);
+}
+
+bool SingleFileEditor::SaveCurrentFile() {
+    if (ReadFileStamp(fileName_) != knownStamp_)
+        return false;
+    if (!(FirstFrameOnly ? mp3File_.WriteFirstHeader() : mp3File_.WriteAllHeaders()))
+        return false;
+    if (!mp3File_.SaveToFile(fileName_))
+        return false;
+    // From here on the file on disk is ours, whatever follows.
+    knownStamp_ = ReadFileStamp(fileName_);
+    if (DontUpdateTimeStamp) {
+        if (!RestoreFileTimes(fileName_, openedTimes_))
+            return false;
+        knownStamp_ = ReadFileStamp(fileName_);
+    }
+    modified_ = false;
+    ColourAllLists(NormalColor);
+    return true;
+}
+
+bool SingleFileEditor::AskAboutUnsavedChanges() {
+    if (!modified_)
+        return true;
+    switch (Show(MessageDialogKind::FlagChanged)) {
+    case DialogResult::Yes:
+        if (SaveCurrentFile())
+            return true;
+        Show(MessageDialogKind::RewriteFail);
+        return false;
+    case DialogResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SingleFileEditor::FileOpenExecute() {
+    if (!AskAboutUnsavedChanges())
+        return;
+    const std::optional<std::string> path = view_.RunOpenDialog(InitialFolder);
+    if (!path)
+        return;
+    fileName_ = *path;
+    InitialFolder = FolderOfPath(*path);
+    OpenCurrentFile();
+}
+
+void SingleFileEditor::FileSaveExecute() {
+    if (fileName_.empty())
+        return;
+    if (Show(MessageDialogKind::Save) != DialogResult::OK)
+        return;
+    if (!SaveCurrentFile())
+        Show(MessageDialogKind::RewriteFail);
+}
+
+bool SingleFileEditor::FormCloseQuery() {
+    return AskAboutUnsavedChanges();
+}
+
+void SingleFileEditor::FlagListChange(FlagList list, int index) {
+    Rgb colour = ChangedColor;
+    switch (list) {
+    case FlagList::Private:
+        mp3File_.SetPrivate(index);
+        colour = PrivateChangedColor;
+        break;
+    case FlagList::Original:
+        mp3File_.SetOriginal(index);
+        break;
+    case FlagList::Copyright:
+        mp3File_.SetCopyright(index);
+        break;
+    case FlagList::Emphasis:
+        mp3File_.SetEmphasis(index);
+        break;
+    }
+    modified_ = true;
+    view_.SetListColour(list, colour);
+}
+
+void SingleFileEditor::DropFiles(const std::vector<std::string>& paths) {
+    if (paths.empty() || !AskAboutUnsavedChanges())
+        return;
+    view_.BringToFront();
+    fileName_ = paths.front();
+    OpenCurrentFile();
+}
+
+void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1)
+        return;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(arguments.front(), error))
+        return;
+    fileName_ = arguments.front();
+    OpenCurrentFile();
+}

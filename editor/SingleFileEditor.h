@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/EditorView.h"
+#include "engine/MP3File.h"
+#include "platform/FileAccess.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class EditorState { NoFile, Clean, Changed };
+
+// The open, edit and save cycle of the main window for one file at a time,
+// with the unsaved-changes question that guards opening, dropping and closing.
+class SingleFileEditor {
+  public:
+    explicit SingleFileEditor(EditorView& view) : view_(view) {}
+
+    // Settings read at the moment a flow runs; loaded and stored with the
+    // main window's settings and changed by the settings dialogs.
+    bool FirstFrameOnly = false;
+    bool DontUpdateTimeStamp = false;
+    // Where the open dialog starts; the folder of every file chosen there.
+    std::string InitialFolder;
+
+    static constexpr Rgb ChangedColor{255, 255, 0};
+    static constexpr Rgb NormalColor{255, 255, 255};
+    static constexpr Rgb PrivateChangedColor{255, 0, 0};
+
+    const std::string& FileName() const { return fileName_; }
+    bool Modified() const { return modified_; }
+    EditorState State() const;
+    const TMP3File& MP3File() const { return mp3File_; }
+
+    // Opens FileName and shows its flags, or reports why it cannot; a failure
+    // leaves no file open.
+    void OpenCurrentFile();
+    // Writes the pending changes and the file; true on success.
+    bool SaveCurrentFile();
+    // Asks whether to save pending changes; true when the caller may go on.
+    bool AskAboutUnsavedChanges();
+
+    void FileOpenExecute();
+    void FileSaveExecute();
+    // True when the window may close.
+    bool FormCloseQuery();
+    // The user picked item index in a list, also when it equals the file's value.
+    void FlagListChange(FlagList list, int index);
+    // Paths dropped on the window; the first one is opened, whole.
+    void DropFiles(const std::vector<std::string>& paths);
+    // The arguments after the program's name: exactly one naming an existing
+    // regular file opens it; anything else opens nothing and shows nothing.
+    void OpenFromCommandLine(const std::vector<std::string>& arguments);
+
+  private:
+    int Show(MessageDialogKind kind);
+    void ShowHeaderValues();
+    void ColourAllLists(Rgb colour);
+
+    EditorView& view_;
+    TMP3File mp3File_;
+    std::string fileName_;
+    bool modified_ = false;
+    // The times read when the file was opened; every save puts these back.
+    FileTimes openedTimes_;
+    // Size and last-write time as the editor last saw the file on disk (at
+    // open or after its own save): a difference means another program wrote
+    // it since, and writing the older image back would destroy that change.
+    std::optional<FileStamp> knownStamp_;
+};

@@ -1,0 +1,372 @@
+#include "editor/SingleFileEditor.h"
+#include "tests/editor/FakeEditorView.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace testsupport;
+using Kind = MessageDialogKind;
+
+namespace {
+
+constexpr int FrameCount = 4;
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Yellow{255, 255, 0};
+constexpr Rgb Red{255, 0, 0};
+constexpr timespec OldTime{1000000000, 123456789};
+
+FrameSpec Flags(int privateBit, int original, int copyright, int emphasis) {
+    FrameSpec spec;
+    spec.privateBit = privateBit;
+    spec.original = original;
+    spec.copyright = copyright;
+    spec.emphasis = emphasis;
+    return spec;
+}
+
+ByteVector Song(const FrameSpec& spec = Flags(0, 1, 0, 0)) {
+    return StreamBuilder().Frames(spec, FrameCount).Bytes();
+}
+
+// The header of every frame of a file written by Song().
+std::vector<FrameHeader::Bytes> Headers(const std::string& path) {
+    const ByteVector bytes = ReadFile(path);
+    const size_t length = bytes.size() / FrameCount;
+    std::vector<FrameHeader::Bytes> headers;
+    for (size_t offset = 0; offset + 4 <= bytes.size(); offset += length)
+        headers.push_back({bytes[offset], bytes[offset + 1], bytes[offset + 2], bytes[offset + 3]});
+    return headers;
+}
+
+timespec LastWrite(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mtim;
+}
+
+void SetLastWrite(const std::string& path, timespec time) {
+    const timespec times[2] = {time, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+bool SameTime(timespec a, timespec b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void Open(const std::string& path) {
+        editor.OpenFromCommandLine({path});
+        view.shown.clear();
+    }
+    // Opens song and picks Copyrighted "Yes".
+    void OpenChanged() {
+        Open(song);
+        editor.FlagListChange(FlagList::Copyright, 1);
+    }
+    void ExpectAllColours(Rgb colour) {
+        for (const auto& value : view.colour)
+            EXPECT_EQ(value, colour);
+    }
+
+    TempDir dir;
+    FakeEditorView view;
+    SingleFileEditor editor{view};
+    std::string song = dir.Write("song.mp3", Song());
+    std::string other = dir.Write("other.mp3", Song(Flags(1, 0, 1, 3)));
+};
+
+TEST_F(EditorTest, OpenShowsTheFirstHeadersFlagsAndEnablesEditing) {
+    editor.OpenFromCommandLine({other});
+
+    EXPECT_TRUE(view.shown.empty());
+    EXPECT_EQ(editor.State(), EditorState::Clean);
+    EXPECT_EQ(view.pathText, other);
+    EXPECT_EQ(view.selection, (std::array<int, 4>{1, 0, 1, 3}));
+    EXPECT_TRUE(view.listsEnabled);
+    EXPECT_TRUE(view.saveEnabled);
+    ExpectAllColours(White);
+}
+
+TEST_F(EditorTest, FailedOpenAfterAGoodOneLeavesNoFileAndNamesTheFailingFile) {
+    const std::string folder = dir.Path("folder.mp3");
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string path;
+        Kind dialog;
+    } cases[] = {
+        {dir.Path("missing.mp3"), Kind::CannotOpen},
+        {folder, Kind::CannotOpen},
+        {dir.Write("text.mp3", StreamBuilder().Text("not audio at all").Bytes()),
+         Kind::Unsupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Open(song);
+        editor.FlagListChange(FlagList::Private, 1);
+        view.answers = {DialogResult::No};
+        editor.DropFiles({c.path});
+
+        ASSERT_EQ(view.Kinds(), (std::vector<Kind>{Kind::FlagChanged, c.dialog}));
+        EXPECT_EQ(view.shown[1].caption, std::filesystem::path(c.path).filename().string());
+        EXPECT_EQ(editor.State(), EditorState::NoFile);
+        EXPECT_EQ(editor.FileName(), "");
+        EXPECT_EQ(view.pathText, "");
+        EXPECT_FALSE(view.listsEnabled);
+        EXPECT_FALSE(view.saveEnabled);
+        // The lists keep the values last shown, now white.
+        EXPECT_EQ(view.selection, (std::array<int, 4>{0, 1, 0, 0}));
+        ExpectAllColours(White);
+    }
+}
+
+TEST_F(EditorTest, PickingAnItemMarksTheListEvenWithTheSameValue) {
+    Open(song);
+    const struct {
+        FlagList list;
+        int index;
+        Rgb colour;
+    } cases[] = {
+        {FlagList::Private, 0, Red},     // the file's own value
+        {FlagList::Original, 1, Yellow}, // the file's own value
+        {FlagList::Copyright, 1, Yellow},
+        {FlagList::Emphasis, 2, Yellow},
+    };
+    for (const auto& c : cases) {
+        editor.FlagListChange(c.list, c.index);
+        EXPECT_EQ(view.colour[static_cast<size_t>(c.list)], c.colour);
+        EXPECT_EQ(editor.State(), EditorState::Changed);
+    }
+}
+
+TEST_F(EditorTest, SaveDialogWordingFollowsModified) {
+    Open(song);
+    view.answers = {DialogResult::Cancel, DialogResult::Cancel};
+    editor.FileSaveExecute();
+    editor.FlagListChange(FlagList::Private, 0);
+    editor.FileSaveExecute();
+
+    ASSERT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::Save}));
+    EXPECT_EQ(view.shown[0].caption, "song.mp3");
+    EXPECT_EQ(view.shown[0].lines, (std::vector<std::string>{"Any flag haven't been changed.",
+                                                             "Do you want to overwrite?"}));
+    EXPECT_EQ(view.shown[1].lines, (std::vector<std::string>{"Some flags have been changed.",
+                                                             "Do you want to save the changes?"}));
+}
+
+TEST_F(EditorTest, SaveWritesTheFirstOrEveryHeaderAsSetAtTheMomentOfSaving) {
+    for (bool firstOnly : {true, false}) {
+        SCOPED_TRACE(firstOnly);
+        dir.Write("song.mp3", Song());
+        Open(song);
+        editor.FlagListChange(FlagList::Emphasis, 2); // "Invalid" is written as 2
+        editor.FlagListChange(FlagList::Private, 1);
+        editor.FirstFrameOnly = firstOnly;
+        view.answers = {DialogResult::OK};
+        editor.FileSaveExecute();
+
+        EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save}));
+        EXPECT_EQ(editor.State(), EditorState::Clean);
+        ExpectAllColours(White);
+        const auto headers = Headers(song);
+        for (size_t i = 0; i < headers.size(); ++i) {
+            const bool changed = i == 0 || !firstOnly;
+            EXPECT_EQ(FrameHeader::Emphasis(headers[i]), changed ? 2 : 0) << i;
+            EXPECT_EQ(FrameHeader::Private(headers[i]), changed ? 1 : 0) << i;
+            EXPECT_EQ(FrameHeader::Original(headers[i]), 1) << i;
+        }
+    }
+}
+
+TEST_F(EditorTest, SavingACleanFileRewritesItAndCancelWritesNothing) {
+    SetLastWrite(song, OldTime);
+    Open(song);
+    view.answers = {DialogResult::Cancel};
+    editor.FileSaveExecute();
+    EXPECT_TRUE(SameTime(LastWrite(song), OldTime));
+
+    view.answers = {DialogResult::OK};
+    editor.FileSaveExecute();
+    EXPECT_FALSE(SameTime(LastWrite(song), OldTime)); // written, time stamp updated
+    EXPECT_EQ(ReadFile(song), Song());
+    EXPECT_EQ(editor.State(), EditorState::Clean);
+}
+
+TEST_F(EditorTest, EverySavePutsBackTheTimesReadAtOpen) {
+    SetLastWrite(song, OldTime);
+    OpenChanged();
+    view.answers = {DialogResult::OK, DialogResult::OK};
+    editor.FileSaveExecute(); // the time stamp is updated this time
+    ASSERT_FALSE(SameTime(LastWrite(song), OldTime));
+
+    editor.DontUpdateTimeStamp = true;
+    editor.FileSaveExecute();
+    EXPECT_TRUE(SameTime(LastWrite(song), OldTime));
+    EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::Save}));
+}
+
+TEST_F(EditorTest, SaveRefusesAFileChangedOnDiskSinceOpenOrSinceTheLastSave) {
+    const ByteVector theirs = Song(Flags(0, 0, 0, 1));
+    for (bool savedBefore : {false, true}) {
+        SCOPED_TRACE(savedBefore);
+        dir.Write("song.mp3", Song());
+        OpenChanged();
+        if (savedBefore) {
+            ASSERT_TRUE(editor.SaveCurrentFile());
+            editor.FlagListChange(FlagList::Private, 1);
+        }
+        dir.Write("song.mp3", theirs);
+        SetLastWrite(song, OldTime);
+        view.answers = {DialogResult::OK};
+        editor.FileSaveExecute();
+
+        EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::RewriteFail}));
+        EXPECT_EQ(view.shown[1].caption, "Rewriting Failure");
+        EXPECT_EQ(editor.State(), EditorState::Changed);
+        EXPECT_EQ(ReadFile(song), theirs);
+    }
+}
+
+TEST_F(EditorTest, SaveWithNoFileDoesNothing) {
+    editor.FileSaveExecute();
+    EXPECT_TRUE(view.shown.empty());
+    EXPECT_EQ(editor.State(), EditorState::NoFile);
+}
+
+// The unsaved-changes question, through the Open command, a drop and closing.
+TEST_F(EditorTest, QuestionAnswersDecideWhetherTheCallerGoesOn) {
+    const struct {
+        const char* name;
+        int answer;
+        bool saveFails;
+        std::vector<Kind> dialogs;
+        bool goesOn;
+        bool fileSaved;
+    } cases[] = {
+        {"Yes", DialogResult::Yes, false, {Kind::FlagChanged}, true, true},
+        {"No", DialogResult::No, false, {Kind::FlagChanged}, true, false},
+        {"Cancel", DialogResult::Cancel, false, {Kind::FlagChanged}, false, false},
+        {"closed otherwise", 0, false, {Kind::FlagChanged}, false, false},
+        {"Yes, save fails",
+         DialogResult::Yes,
+         true,
+         {Kind::FlagChanged, Kind::RewriteFail},
+         false,
+         false},
+    };
+    enum class Route { Open, Drop, Close };
+    for (Route route : {Route::Open, Route::Drop, Route::Close}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", route " << static_cast<int>(route));
+            dir.Write("song.mp3", Song());
+            OpenChanged();
+            view.openDialogFolders.clear();
+            if (c.saveFails)
+                std::filesystem::remove(song);
+            view.answers = {c.answer};
+            view.openDialogAnswers = {other};
+
+            bool wentOn = false;
+            switch (route) {
+            case Route::Open:
+                editor.FileOpenExecute();
+                wentOn = !view.openDialogFolders.empty();
+                EXPECT_EQ(editor.FileName(), wentOn ? other : song);
+                break;
+            case Route::Drop:
+                editor.DropFiles({other});
+                wentOn = view.broughtToFront > 0;
+                view.broughtToFront = 0;
+                EXPECT_EQ(editor.FileName(), wentOn ? other : song);
+                break;
+            case Route::Close:
+                wentOn = editor.FormCloseQuery();
+                break;
+            }
+
+            EXPECT_EQ(view.Kinds(), c.dialogs);
+            EXPECT_EQ(view.shown[0].caption, "song.mp3");
+            EXPECT_EQ(wentOn, c.goesOn);
+            if (!c.goesOn) {
+                EXPECT_EQ(editor.State(), EditorState::Changed);
+            }
+            if (!c.saveFails) {
+                EXPECT_EQ(FrameHeader::Copyright(Headers(song)[0]), c.fileSaved ? 1 : 0);
+            }
+        }
+    }
+}
+
+TEST_F(EditorTest, NoQuestionWithoutChanges) {
+    EXPECT_TRUE(editor.FormCloseQuery());
+    Open(song);
+    EXPECT_TRUE(editor.FormCloseQuery());
+    editor.DropFiles({other});
+    EXPECT_TRUE(view.shown.empty());
+    EXPECT_EQ(editor.FileName(), other);
+}
+
+TEST_F(EditorTest, OpenDialogStartsInTheFolderOfTheFileChosenLast) {
+    const std::string sub = dir.Path("sub");
+    std::filesystem::create_directory(sub);
+    editor.InitialFolder = "/start";
+    view.openDialogAnswers = {sub + "/missing.mp3", std::nullopt, song};
+    editor.FileOpenExecute(); // the folder changes even when the open fails
+    editor.FileOpenExecute(); // cancelled
+    editor.FileOpenExecute();
+    EXPECT_EQ(view.openDialogFolders, (std::vector<std::string>{"/start", sub, sub}));
+    EXPECT_EQ(editor.InitialFolder, std::filesystem::path(song).parent_path().string());
+}
+
+TEST_F(EditorTest, NoThenCancellingTheOpenDialogKeepsTheChangedFile) {
+    OpenChanged();
+    view.answers = {DialogResult::No};
+    view.openDialogAnswers = {std::nullopt};
+    editor.FileOpenExecute();
+    EXPECT_EQ(editor.FileName(), song);
+    EXPECT_EQ(editor.State(), EditorState::Changed);
+}
+
+TEST_F(EditorTest, ADropOpensTheFirstPathWhole) {
+    // Longer than the 254 characters a fixed buffer would keep.
+    std::string folder = dir.Path(std::string(100, 'a'));
+    folder += "/" + std::string(100, 'b');
+    folder += "/" + std::string(100, 'c');
+    std::filesystem::create_directories(folder);
+    const std::string deep = folder + "/song.mp3";
+    std::filesystem::copy_file(other, deep);
+
+    editor.InitialFolder = "/start";
+    editor.DropFiles({deep, song});
+    EXPECT_EQ(editor.FileName(), deep);
+    EXPECT_EQ(view.pathText, deep);
+    EXPECT_EQ(view.broughtToFront, 1);
+    EXPECT_EQ(editor.InitialFolder, "/start");
+}
+
+TEST_F(EditorTest, OnlyOneArgumentNamingARegularFileOpensAtStart) {
+    const std::string text = dir.Write("text.mp3", StreamBuilder().Text("no audio").Bytes());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string opened;
+        std::vector<Kind> dialogs;
+    } cases[] = {
+        {{song}, song, {}},       {{}, "", {}},
+        {{song, other}, "", {}},  {{dir.Path("missing.mp3")}, "", {}},
+        {{dir.Path("")}, "", {}}, {{text}, "", {Kind::Unsupported}},
+    };
+    for (const auto& c : cases) {
+        FakeEditorView freshView;
+        SingleFileEditor fresh(freshView);
+        fresh.OpenFromCommandLine(c.arguments);
+        EXPECT_EQ(fresh.FileName(), c.opened);
+        EXPECT_EQ(freshView.Kinds(), c.dialogs);
+    }
+}
+
+} // namespace
