@@ -1,0 +1,224 @@
+#include "multiple/AllRewriteDialog.h"
+#include "editor/MainForm.h"
+#include "editor/MultiErrorDialog.h"
+#include "editor/StartUp.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace testsupport;
+
+namespace {
+
+// A file manager's drop: one "file:" URI a line, the path's bytes
+// percent-encoded, whatever their encoding.
+QByteArray UriList(const std::vector<std::string>& paths) {
+    QByteArray list;
+    for (const std::string& path : paths)
+        list += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+    return list;
+}
+
+// Delivers a drop as Qt does: to the innermost widget under the point that
+// takes drops, looking no further than the window. False when none takes it.
+bool DropAt(QWidget* window, QPoint point, const std::vector<std::string>& paths) {
+    QWidget* target = window->childAt(point);
+    QPoint at = point;
+    if (target == nullptr) {
+        target = window;
+    } else {
+        at = target->mapFrom(window, point);
+    }
+    while (!target->acceptDrops()) {
+        if (target->isWindow())
+            return false;
+        at = target->mapToParent(at);
+        target = target->parentWidget();
+    }
+    QMimeData data;
+    data.setData("text/uri-list", UriList(paths));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    // The window handles the paths once the drop has ended.
+    QApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QPoint CentreOf(QWidget* window, QWidget* control) {
+    return control->mapTo(window, control->rect().center());
+}
+
+class AllRewriteDialogTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { CreateWindows(); }
+    static void TearDownTestSuite() { DestroyWindows(); }
+
+    void SetUp() override {
+        window_ = MultiFileDBox;
+        window_->Settings() = MultiSettings{};
+        window_->Settings().CheckItems = true;
+        window_->Settings().Copyrighted = true;
+        window_->Settings().CopyrightedIndex = 1;
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    }
+    void TearDown() override { window_->close(); }
+
+    std::string Good(const std::string& name) {
+        return dir_.Write(name, StreamBuilder().Frames(FrameSpec{}, 3).Bytes());
+    }
+    static bool Rewritten(const std::string& path) { return (ReadFile(path)[3] >> 3) & 1; }
+
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> paths;
+        for (int i = 0; i < window_->CheckListBox1->count(); ++i)
+            paths.push_back(
+                window_->CheckListBox1->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+        return paths;
+    }
+    QListWidgetItem* Item(int index) const { return window_->CheckListBox1->item(index); }
+
+    TempDir dir_;
+    TMultiFileDBox* window_ = nullptr;
+};
+
+TEST_F(AllRewriteDialogTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClose) {
+    // A name that is not valid UTF-8 is rewritten under its own bytes.
+    const std::string a = Good("a.mp3");
+    const std::string b = Good("b\xff.mp3");
+    const std::string c = Good("c.mp3");
+    ASSERT_TRUE(DropAt(window_, CentreOf(window_, window_->CheckListBox1), {a, b, c}));
+    ASSERT_EQ(Listed(), (std::vector<std::string>{a, b, c}));
+    Item(2)->setCheckState(Qt::Unchecked);
+
+    bool buttonsEnabledDuringBatch = true;
+    bool visibleAfterCloseRequest = false;
+    QTimer::singleShot(0, window_, [&] {
+        buttonsEnabledDuringBatch = window_->Button1->isEnabled() ||
+                                    window_->Button2->isEnabled() ||
+                                    window_->Button3->isEnabled() || window_->Button4->isEnabled();
+        window_->close();
+        visibleAfterCloseRequest = window_->isVisible();
+    });
+    QTest::mouseClick(window_->Button2, Qt::LeftButton);
+
+    EXPECT_FALSE(buttonsEnabledDuringBatch);
+    EXPECT_TRUE(visibleAfterCloseRequest);
+    EXPECT_TRUE(Rewritten(a));
+    EXPECT_TRUE(Rewritten(b));
+    EXPECT_FALSE(Rewritten(c));
+    EXPECT_EQ(window_->Label1->text(), "2");
+    EXPECT_EQ(window_->Label3->text(), "2 Files");
+    EXPECT_EQ(window_->windowTitle(), "Rewriting: OK");
+    EXPECT_EQ(window_->ProgressBar1->value(), 2);
+    EXPECT_EQ(window_->ProgressBar1->maximum(), 2);
+    ASSERT_EQ(Listed().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Item(i)->checkState(), Qt::Unchecked) << i;
+    EXPECT_TRUE(window_->Button2->isEnabled());
+    // The close asked for during the batch happens once it has ended.
+    EXPECT_FALSE(window_->isVisible());
+
+    // Opening again starts empty, in the path field's font.
+    window_->show();
+    EXPECT_EQ(window_->CheckListBox1->count(), 0);
+    EXPECT_EQ(window_->windowTitle(), "Multiple File Browser");
+    EXPECT_EQ(window_->Label3->text(), "0 Files");
+    EXPECT_EQ(window_->CheckListBox1->font(), Form1->Edit1->font());
+}
+
+TEST_F(AllRewriteDialogTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
+    const std::string missing = dir_.Path("gone.mp3");
+    const std::string after = Good("after.mp3");
+    ASSERT_TRUE(DropAt(window_, CentreOf(window_, window_->CheckListBox1), {missing, after}));
+
+    QString caption;
+    QString firstLine;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!MultiErrorDBox->isVisible())
+            return;
+        poll.stop();
+        caption = MultiErrorDBox->windowTitle();
+        firstLine = MultiErrorDBox->Line(0);
+        MultiErrorDBox->Button(1)->click(); // Cancel
+    });
+    poll.start(10);
+    window_->Button2Click();
+
+    EXPECT_EQ(caption, "gone.mp3");
+    EXPECT_EQ(firstLine, "Cannot open the file.");
+    EXPECT_EQ(window_->windowTitle(), "Canceled");
+    EXPECT_FALSE(Rewritten(after));
+    EXPECT_EQ(Item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+}
+
+TEST_F(AllRewriteDialogTest, OnlyTheListTakesDrops) {
+    const std::string file = Good("song.mp3");
+    std::filesystem::create_directories(dir_.Path("folder"));
+    const std::string inFolder = Good("folder/in.wav");
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{window_->Button2, window_->Button3, window_->SpeedButton1,
+                                         window_->Label4, window_->ProgressBar1, window_->Label3}) {
+        EXPECT_FALSE(DropAt(window_, CentreOf(window_, control), {file}))
+            << control->objectName().toStdString();
+    }
+    EXPECT_FALSE(DropAt(window_, QPoint(1, 1), {file}));
+    EXPECT_EQ(window_->CheckListBox1->count(), 0);
+
+    EXPECT_TRUE(
+        DropAt(window_, CentreOf(window_, window_->CheckListBox1), {dir_.Path("folder"), file}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{inFolder, file}));
+}
+
+TEST_F(AllRewriteDialogTest, TheSmallButtonsShowTheirBoxesAndSetEveryMark) {
+    window_->Settings().CheckItems = false;
+    ASSERT_TRUE(DropAt(window_, CentreOf(window_, window_->CheckListBox1),
+                       {dir_.Path("a.mp3"), dir_.Path("b.mp3")}));
+    EXPECT_FALSE(window_->SpeedButton1->icon().pixmap(16, 16).isNull());
+    EXPECT_FALSE(window_->SpeedButton2->icon().pixmap(16, 16).isNull());
+
+    QTest::mouseClick(window_->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(Item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+    QTest::mouseClick(window_->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(Item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(AllRewriteDialogTest, TabMovesThroughSettingsBrowseFolderRewriteAndTheList) {
+    std::vector<QString> order;
+    QWidget* widget = window_->Button3;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order.push_back(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != window_->Button3);
+    EXPECT_EQ(order, (std::vector<QString>{"Button3", "Button1", "Button4", "Button2",
+                                           "CheckListBox1"}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
