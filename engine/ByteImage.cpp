@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-ByteImage::ByteImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+ByteImage::ByteImage(Buffer bytes) : bytes_(std::move(bytes)) {}
 
 int32_t ByteImage::seek(int32_t offset, Origin origin) {
     int64_t base = 0;

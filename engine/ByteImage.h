@@ -1,8 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
+
+// Leaves new bytes uninitialised: a loaded file is read over them at once, and
+// zeroing megabytes first would cost about as much as reading them.
+template <class T> struct OverwriteAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = OverwriteAllocator<U>; };
+    template <class U, class... Args> void construct(U* place, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0) {
+            ::new (static_cast<void*>(place)) U;
+        } else {
+            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+        }
+    }
+};
 
 // A file's bytes held in memory with a signed 32-bit cursor. Seeking is not
 // clamped: the cursor may stand before the first byte or past the last, and
@@ -13,10 +29,12 @@ class ByteImage {
   public:
     enum class Origin { Begin, Current, End };
 
+    using Buffer = std::vector<uint8_t, OverwriteAllocator<uint8_t>>;
+
     ByteImage() = default;
     // The caller keeps bytes.size() within int32_t (files of 2 GiB or more are
     // refused before they get here).
-    explicit ByteImage(std::vector<uint8_t> bytes);
+    explicit ByteImage(Buffer bytes);
 
     int32_t size() const { return static_cast<int32_t>(bytes_.size()); }
 
@@ -38,6 +56,6 @@ class ByteImage {
     // Bytes available at the cursor, up to n; 0 when the cursor is outside.
     int32_t Available(int32_t n) const;
 
-    std::vector<uint8_t> bytes_;
+    Buffer bytes_;
     int32_t cursor_ = 0;
 };

@@ -63,6 +63,12 @@ int32_t ParseLyricsSize(const std::array<uint8_t, 6>& text) {
     return negative ? -value : value;
 }
 
+// Every bit that a frame's length depends on: version, layer, bitrate,
+// sampling rate and padding (bytes 1 and 2, less the private bit).
+uint16_t LengthFields(const FrameHeader::Bytes& h) {
+    return static_cast<uint16_t>((h[1] << 8) | (h[2] & 0xFE));
+}
+
 } // namespace
 
 std::span<const uint8_t> TMP3File::ImageBytes() const {
@@ -100,7 +106,7 @@ bool TMP3File::ReadLittleEndian32(int32_t& value) {
 
 bool TMP3File::LoadFromFile(const std::string& path) {
     image_.reset();
-    std::vector<uint8_t> bytes;
+    ByteImage::Buffer bytes;
     int32_t failure = ErrorCodes::CannotOpen;
     if (!ReadRegularFile(path, bytes, failure)) {
         return Fail(failure);
@@ -329,10 +335,14 @@ void TMP3File::ApplyPendingFlags(Bytes& h) const {
     }
 }
 
-Bytes TMP3File::HeaderAt(int32_t offset) {
+// Read straight from the bytes: the walk calls this once a frame, and the
+// callers have already checked that the 4 bytes lie inside the image.
+Bytes TMP3File::HeaderAt(int32_t offset) const {
     Bytes h{};
-    image_->seek(offset, Origin::Begin);
-    image_->read(h.data(), static_cast<int32_t>(h.size()));
+    const std::span<const uint8_t> bytes = image_->bytes();
+    if (offset >= 0 && static_cast<size_t>(offset) + h.size() <= bytes.size()) {
+        std::memcpy(h.data(), bytes.data() + offset, h.size());
+    }
     return h;
 }
 
@@ -372,8 +382,8 @@ void TMP3File::FinishLameTag() {
 }
 
 int32_t TMP3File::AudioEnd() const {
-    return Clamp32(std::clamp<int64_t>(int64_t{firstFrameOffset_} + audioLength_, 0,
-                                       image_->size()));
+    return Clamp32(
+        std::clamp<int64_t>(int64_t{firstFrameOffset_} + audioLength_, 0, image_->size()));
 }
 
 std::span<const uint8_t> TMP3File::AudioFrom(int32_t offset) const {
@@ -381,8 +391,7 @@ std::span<const uint8_t> TMP3File::AudioFrom(int32_t offset) const {
     if (offset < 0 || offset >= end) {
         return {};
     }
-    return image_->bytes().subspan(static_cast<size_t>(offset),
-                                   static_cast<size_t>(end - offset));
+    return image_->bytes().subspan(static_cast<size_t>(offset), static_cast<size_t>(end - offset));
 }
 
 // The whole of Header is written, marked fields or not.
@@ -414,6 +423,7 @@ bool TMP3File::WriteAllHeaders() {
         FinishLameTag();
         return false;
     }
+    uint16_t lengthFields = LengthFields(header_);
     const int64_t imageSize = image_->size();
     // Offset of the next header from the first one; 64-bit so that a data
     // size near the 32-bit limit cannot make it wrap.
@@ -428,10 +438,15 @@ bool TMP3File::WriteAllHeaders() {
         }
         ApplyPendingFlags(h);
         PutHeader(offset, h);
-        length = GetFrameLength(h);
-        if (length == 0) {
-            FinishLameTag();
-            return false;
+        // Neighbouring frames mostly share the fields of their length; it is
+        // worked out again only when those change.
+        if (const uint16_t key = LengthFields(h); key != lengthFields) {
+            lengthFields = key;
+            length = GetFrameLength(h);
+            if (length == 0) {
+                FinishLameTag();
+                return false;
+            }
         }
     }
     FinishLameTag();

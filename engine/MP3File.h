@@ -76,7 +76,7 @@ class TMP3File {
     // Copies the fields whose markers are set from Header into h.
     void ApplyPendingFlags(FrameHeader::Bytes& h) const;
 
-    FrameHeader::Bytes HeaderAt(int32_t offset);
+    FrameHeader::Bytes HeaderAt(int32_t offset) const;
     // Every header write goes through here: the old bytes are at hand, so
     // whatever depends on a header (checksums) can be kept in step.
     void PutHeader(int32_t offset, const FrameHeader::Bytes& newHeader);

@@ -93,7 +93,7 @@ bool Truncate(int fd, off_t length) {
 
 } // namespace
 
-bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, int32_t& errorCode) {
+bool ReadRegularFile(const std::string& path, ByteImage::Buffer& bytes, int32_t& errorCode) {
     const int fd = OpenRegular(path, O_RDONLY);
     if (fd < 0) {
         errorCode = ErrorCodes::CannotOpen;
@@ -110,7 +110,7 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, int32
     }
     const auto size = static_cast<size_t>(status.st_size);
     try {
-        bytes.assign(size, 0);
+        bytes.resize(size);
     } catch (const std::bad_alloc&) {
         errorCode = ErrorCodes::CannotRead;
         return false;

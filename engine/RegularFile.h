@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/ByteImage.h"
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 // The engine's file access: regular files only, opened without blocking, so a
 // folder, FIFO, socket or device fails at once instead of hanging or filling
@@ -13,7 +13,7 @@
 // with errorCode ErrorCodes::CannotOpen (missing, not a regular file, no
 // permission) or ErrorCodes::CannotRead (2 GiB or more, no memory, a read
 // error or a file that ended early).
-bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, int32_t& errorCode);
+bool ReadRegularFile(const std::string& path, ByteImage::Buffer& bytes, int32_t& errorCode);
 
 // Writes bytes over the existing regular file at path, setting its length to
 // bytes.size() first. Never creates a file and writes in place, so the file
