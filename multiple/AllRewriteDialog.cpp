@@ -3,6 +3,7 @@
 #include "editor/MainForm.h"
 #include "editor/MultiErrorDialog.h"
 #include "settings/MultiSettingDialog.h"
+#include "settings/MultiWindowSettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -222,9 +223,13 @@ void TMultiFileDBox::FormClose() {
     SaveSettings();
 }
 
-void TMultiFileDBox::LoadSettings() {}
+void TMultiFileDBox::LoadSettings() {
+    LoadMultiWindowSettings(*this, Settings());
+}
 
-void TMultiFileDBox::SaveSettings() {}
+void TMultiFileDBox::SaveSettings() {
+    SaveMultiWindowSettings(*this, Settings());
+}
 
 // MultiFileView
 
