@@ -61,6 +61,10 @@ std::string SettingsPathBeside(const std::string& executablePath) {
 }
 
 std::string SettingsFilePath(const std::string& executablePath) {
+    // A program that cannot learn its own path keeps its settings where a
+    // system-wide install would.
+    if (executablePath.empty())
+        return ConfigHome() + "/velmora/velmora.ini";
     const std::string beside = SettingsPathBeside(executablePath);
     std::string folder = FolderOfPath(beside);
     if (folder.empty())

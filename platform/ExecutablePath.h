@@ -15,5 +15,6 @@ std::string SettingsPathBeside(const std::string& executablePath);
 // Where the settings of the program at this path live: beside it, unless that
 // folder (or the file, where it exists) cannot be written, as for a program
 // installed system-wide; then under $XDG_CONFIG_HOME/velmora/ (by default
-// ~/.config/velmora/) with the same file name.
+// ~/.config/velmora/) with the same file name. An unknown (empty) program
+// path gives velmora.ini there.
 std::string SettingsFilePath(const std::string& executablePath);

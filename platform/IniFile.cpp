@@ -83,7 +83,9 @@ struct Line {
 
 std::vector<Line> SplitLines(const std::string& text) {
     std::vector<Line> lines;
-    std::size_t begin = 0;
+    // A UTF-8 byte order mark that an editor put in front stays where it is
+    // and is no part of the first line.
+    std::size_t begin = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (begin < text.size()) {
         const auto newline = text.find('\n', begin);
         const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;

@@ -72,6 +72,7 @@ TEST(ExecutablePath, AFolderThatCannotBeWrittenSendsTheFileToTheConfigFolder) {
     {
         ScopedEnvironment xdg("XDG_CONFIG_HOME", config.Path().c_str());
         EXPECT_EQ(SettingsFilePath(executable), config.File("velmora/velmora.ini"));
+        EXPECT_EQ(SettingsFilePath(""), config.File("velmora/velmora.ini"));
         // An existing file that can be written stays in use.
         EXPECT_EQ(SettingsFilePath(program.File("kept")), keptFile);
     }

@@ -109,6 +109,16 @@ TEST(IniFile, WriteChangesOneKeyAndKeepsEveryOtherByte) {
     EXPECT_EQ(ini.ReadString("Form", "Unknown", ""), "keep me");
 }
 
+TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
+    TempFolder folder;
+    const std::string path = folder.File("v.ini");
+    WriteText(path, "\xEF\xBB\xBF[Form]\nTop=5\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 5);
+    ASSERT_TRUE(ini.WriteInteger("Form", "Top", 6));
+    EXPECT_EQ(ReadText(path), "\xEF\xBB\xBF[Form]\nTop=6\n");
+}
+
 TEST(IniFile, WritesCreateTheFileAndEndAnUnfinishedLastLine) {
     TempFolder folder;
     TIniFile fresh(folder.File("sub/new.ini"));
