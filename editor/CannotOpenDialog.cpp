@@ -1,0 +1,8 @@
+#include "editor/CannotOpenDialog.h"
+
+TCannotOpenDBox* CannotOpenDBox = nullptr;
+
+TCannotOpenDBox::TCannotOpenDBox(QWidget* parent)
+    : TMessageDBox(MessageDialogKind::CannotOpen, parent) {
+    setObjectName("CannotOpenDBox");
+}

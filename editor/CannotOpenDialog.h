@@ -1,0 +1,13 @@
+#pragma once
+
+#include "editor/MessageDialog.h"
+
+// Tells that the open file cannot be opened or read.
+class TCannotOpenDBox : public TMessageDBox {
+    Q_OBJECT
+
+  public:
+    explicit TCannotOpenDBox(QWidget* parent = nullptr);
+};
+
+extern TCannotOpenDBox* CannotOpenDBox;

@@ -1,0 +1,8 @@
+#include "editor/FlagChangedDialog.h"
+
+TFlagChangedDBox* FlagChangedDBox = nullptr;
+
+TFlagChangedDBox::TFlagChangedDBox(QWidget* parent)
+    : TMessageDBox(MessageDialogKind::FlagChanged, parent) {
+    setObjectName("FlagChangedDBox");
+}

@@ -1,0 +1,8 @@
+#include "editor/SaveFailDialog.h"
+
+TRewriteFailDBox* RewriteFailDBox = nullptr;
+
+TRewriteFailDBox::TRewriteFailDBox(QWidget* parent)
+    : TMessageDBox(MessageDialogKind::RewriteFail, parent) {
+    setObjectName("RewriteFailDBox");
+}

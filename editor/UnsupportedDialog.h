@@ -1,0 +1,13 @@
+#pragma once
+
+#include "editor/MessageDialog.h"
+
+// Tells that the file holds no audio layout the engine reads.
+class TUnsupportedDBox : public TMessageDBox {
+    Q_OBJECT
+
+  public:
+    explicit TUnsupportedDBox(QWidget* parent = nullptr);
+};
+
+extern TUnsupportedDBox* UnsupportedDBox;

@@ -1,0 +1,5 @@
+#include "editor/StartUp.h"
+
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv);
+}

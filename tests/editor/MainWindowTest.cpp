@@ -1,0 +1,137 @@
+#include "editor/MainForm.h"
+#include "editor/StartUp.h"
+#include "tests/editor/ModalDriver.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace testsupport;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // No settings left by an earlier run: the window starts from its defaults.
+        std::filesystem::remove(QCoreApplication::applicationFilePath().toStdString() + ".ini");
+        CreateWindows();
+    }
+    void TearDown() override { DestroyWindows(); }
+
+    void ShowWith(const std::vector<std::string>& arguments) {
+        Form1->SetCommandLine(arguments);
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        QTest::qWait(20); // the tail of the first showing runs from the loop
+    }
+
+    int ExpectedHeight() const {
+        return Form1->MainMenu1->sizeHint().height() +
+               Form1->CoolBar1->heightForWidth(Form1->CoolBar1->width());
+    }
+
+    TempDir dir;
+    std::string song = dir.Write("song.mp3", StreamBuilder().Frames(FrameSpec{}, 3).Bytes());
+};
+
+// The colour a list shows left of its item's text.
+QColor BackgroundOf(QWidget* list) {
+    const QImage image = list->grab().toImage();
+    return image.pixelColor(3, image.height() / 2);
+}
+
+TEST_F(MainWindowTest, TheCommandLineFileIsOpenWhenTheWindowIsFirstShown) {
+    ShowWith({song});
+    EXPECT_EQ(Form1->Edit1->text().toStdString(), song);
+    EXPECT_TRUE(Form1->FileSave->isEnabled());
+    for (QComboBox* list :
+         {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_EQ(list->currentIndex(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, PickingInAListColoursIt) {
+    ShowWith({song});
+    Form1->ComboBox1->setFocus();
+    QTest::keyClick(Form1->ComboBox1, Qt::Key_Down);
+    Form1->ComboBox3->setFocus();
+    QTest::keyClick(Form1->ComboBox3, Qt::Key_Down);
+
+    EXPECT_TRUE(Form1->Modified());
+    EXPECT_EQ(Form1->ComboBox1->currentText(), "Yes");
+    EXPECT_EQ(BackgroundOf(Form1->ComboBox1), QColor(255, 0, 0));
+    EXPECT_EQ(BackgroundOf(Form1->ComboBox3), QColor(255, 255, 0));
+    EXPECT_EQ(BackgroundOf(Form1->ComboBox2), QColor(255, 255, 255));
+}
+
+TEST_F(MainWindowTest, ADropOpensTheFirstFile) {
+    ShowWith({});
+    const std::string second = dir.Write("second.mp3", ReadFile(song));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(song)),
+                  QUrl::fromLocalFile(QString::fromStdString(second))});
+    // Qt hands a drop to the widget that accepted the drag's entering.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1, &drop);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form1->Edit1->text().isEmpty(); }, 2000));
+    EXPECT_EQ(Form1->FileName(), song);
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirActions) {
+    ShowWith({song});
+    ModalDriver closer([](QWidget* modal) { modal->close(); });
+    const struct {
+        QAction* action;
+        const char* keys;
+    } cases[] = {
+        {Form1->FileOpen, "Ctrl+O"},
+        {Form1->FileSave, "Ctrl+S"},
+        {Form1->FileRewriteMultiple, "Ctrl+M"},
+        {Form1->SettingsFont, "Ctrl+F"},
+        {Form1->SettingsFrame, "Ctrl+R"},
+        {Form1->SettingsOther, "Ctrl+T"},
+        {Form1->FileExit, "Ctrl+X"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QSignalSpy triggered(c.action, &QAction::triggered);
+        Form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        QTest::keySequence(Form1, QKeySequence(c.keys));
+        EXPECT_EQ(triggered.count(), 1);
+    }
+    EXPECT_FALSE(Form1->isVisible()); // Ctrl+X closed it
+}
+
+TEST_F(MainWindowTest, HeightFollowsTheToolAreaWhenABandGetsARowOfItsOwn) {
+    ShowWith({});
+    TCoolBar* bar = Form1->CoolBar1;
+    const int before = Form1->height();
+    EXPECT_EQ(before, ExpectedHeight());
+
+    // Drag the "Emphasis :" band by its grip below the last row.
+    const QRect band = bar->BandRect(bar->PositionOfBand(5));
+    const QPoint grip(band.left() + 3, band.center().y());
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, QPoint(grip.x(), bar->height() + 10));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(grip.x(), bar->height() + 10));
+
+    EXPECT_TRUE(bar->BandBreak(bar->PositionOfBand(5)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->height() > before; }, 2000));
+    EXPECT_EQ(Form1->height(), ExpectedHeight());
+    EXPECT_EQ(Form1->minimumHeight(), Form1->maximumHeight());
+}
+
+} // namespace
