@@ -10,7 +10,9 @@
 #include "editor/UriList.h"
 #include "multiple/AllRewriteDialog.h"
 #include "settings/FrameDialog.h"
+#include "settings/MainWindowSettings.h"
 #include "settings/OtherDialog.h"
+#include "settings/PathFieldFont.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -190,8 +192,7 @@ void TForm1::FileRewriteMultipleExecute() { MultiFileDBox->exec(); }
 
 void TForm1::FileExitExecute() { close(); }
 
-// The path field's font dialog belongs with the settings; it is run from here.
-void TForm1::SettingsFontExecute() {}
+void TForm1::SettingsFontExecute() { RunPathFieldFontDialog(*Edit1, this); }
 
 void TForm1::SettingsFrameExecute() { FrameDBox->exec(); }
 
@@ -265,9 +266,9 @@ bool TForm1::FormCloseQuery() { return editor_.FormCloseQuery(); }
 
 void TForm1::FormClose() { SaveSettings(); }
 
-void TForm1::LoadSettings() {}
+void TForm1::LoadSettings() { LoadMainWindowSettings(*this); }
 
-void TForm1::SaveSettings() {}
+void TForm1::SaveSettings() { SaveMainWindowSettings(*this); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event) {
   if (!DroppedPaths(event->mimeData()).empty())
