@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Starts Velmora under a virtual X server with a small MP3 file open, changes
 # two of its flags as a user would (so the pending-change colours show), and
-# saves a picture of the main window.
-#   scripts/screenshot.sh [OUTPUT.png]   (default docs/screenshots/main-window.png)
+# saves a picture of the main window; then opens the multiple-file window, lists
+# a folder of files in it and saves a picture of that window too.
+#   scripts/screenshot.sh [OUTPUT.png [MULTIPLE.png]]
+#   (defaults docs/screenshots/main-window.png, docs/screenshots/multiple-window.png)
 # Needs build/editor/velmora (./run.sh or cmake --build build builds it), Xvfb,
 # xdotool and ImageMagick's import. VELMORA_BUILD names another build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-docs/screenshots/main-window.png}
+multiple_output=${2:-docs/screenshots/multiple-window.png}
 program=${VELMORA_BUILD:-build}/editor/velmora
 if [ ! -x "$program" ]; then
   echo "screenshot.sh: $program is missing; build it first (cmake --build build --target velmora)." >&2
@@ -31,12 +34,18 @@ for _ in $(seq 20); do
   printf '\xff\xfb\x90\x64'
   head -c 413 /dev/zero
 done >"$work/Music/song.mp3"
-mkdir -p "$(dirname "$output")"
+# An album for the multiple-file window's folder search.
+mkdir -p "$work/Music/Album/Live"
+for name in "01 Harbour Lights" "02 Night Train" "03 Paper Boats" "04 Slow Tide" "Live/05 Encore"; do
+  cp "$work/Music/song.mp3" "$work/Music/Album/$name.mp3"
+done
+mkdir -p "$(dirname "$output")" "$(dirname "$multiple_output")"
 
 export VELMORA_PROGRAM=$program VELMORA_FILE=$work/Music/song.mp3 VELMORA_OUTPUT=$(realpath -m "$output")
+export VELMORA_ALBUM=$work/Music/Album VELMORA_MULTIPLE_OUTPUT=$(realpath -m "$multiple_output")
 xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   set -euo pipefail
-  "$VELMORA_PROGRAM" "$VELMORA_FILE" &
+  HOME=$VELMORA_ALBUM "$VELMORA_PROGRAM" "$VELMORA_FILE" &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
   window=
@@ -51,5 +60,30 @@ xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   xdotool key --window "$window" Tab Down Tab Tab Down
   sleep 0.5
   import -window "$window" "$VELMORA_OUTPUT"
+
+  # File > Multiple, then Folder. Keys do not reach dialogs without a window
+  # manager, so the Folder button is clicked; the folder chooser starts in the
+  # home folder, which is the album here, and Return takes it.
+  xdotool key --window "$window" ctrl+m
+  multiple=
+  for _ in $(seq 50); do
+    multiple=$(xdotool search --name "^Multiple File Browser$" 2>/dev/null | head -n 1) && [ -n "$multiple" ] && break
+    sleep 0.2
+  done
+  [ -n "$multiple" ] || { echo "screenshot.sh: the multiple-file window did not appear" >&2; exit 1; }
+  xdotool windowmove --sync "$multiple" 0 0 windowsize --sync "$multiple" 600 240
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$multiple")"
+  xdotool mousemove $((X + WIDTH - 52)) $((Y + 77)) click 1
+  chooser=
+  for _ in $(seq 50); do
+    chooser=$(xdotool search --name "^Select a folder\\.$" 2>/dev/null | head -n 1) && [ -n "$chooser" ] && break
+    sleep 0.2
+  done
+  [ -n "$chooser" ] || { echo "screenshot.sh: the folder chooser did not appear" >&2; exit 1; }
+  sleep 0.5
+  xdotool key Return
+  sleep 1
+  import -window "$multiple" "$VELMORA_MULTIPLE_OUTPUT"
 '
-echo "Saved $output"
+echo "Saved $output and $multiple_output"
