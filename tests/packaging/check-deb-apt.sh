@@ -4,7 +4,7 @@
 # apt only simulates: nothing is installed, locked or cached.
 # Usage: check-deb-apt.sh DEB_DIR   (exit 77, skipped, without archive lists)
 set -euo pipefail
-deb=$(ls "$1"/velmora_*.deb)
+deb=$(realpath "$(ls "$1"/velmora_*.deb)") # apt reads a path as a file only when it starts with / or ./
 if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
   echo "no apt archive lists here (apt-get update has not run)"
   exit 77
