@@ -1,11 +1,15 @@
 #include "editor/Application.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Velmora");
+    setWindowIcon(QIcon(":/icons/velmora.svg"));
+    // Lets the desktop match the windows with the installed entry and its icon.
+    setDesktopFileName("org.velmora.Velmora");
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,8 +1,10 @@
 #include "editor/MainForm.h"
 #include "editor/StartUp.h"
+#include "platform/ExecutablePath.h"
 #include "tests/editor/ModalDriver.h"
 #include "tests/support/StreamBuilder.h"
 
+#include <QIcon>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,7 +22,7 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // No settings left by an earlier run: the window starts from its defaults.
-        std::filesystem::remove(QCoreApplication::applicationFilePath().toStdString() + ".ini");
+        std::filesystem::remove(SettingsFilePath(ExecutablePath()));
         CreateWindows();
     }
     void TearDown() override { DestroyWindows(); }
@@ -132,6 +134,10 @@ TEST_F(MainWindowTest, HeightFollowsTheToolAreaWhenABandGetsARowOfItsOwn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->height() > before; }, 2000));
     EXPECT_EQ(Form1->height(), ExpectedHeight());
     EXPECT_EQ(Form1->minimumHeight(), Form1->maximumHeight());
+}
+
+TEST(ApplicationIcon, TheWindowIconIsBuiltIn) {
+    EXPECT_FALSE(QIcon(":/icons/velmora.svg").pixmap(48).isNull());
 }
 
 } // namespace

@@ -42,6 +42,7 @@ void RunProgramWith(const std::function<void()>& steps) {
 
 TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
     TempFolder folder;
+    const std::string programPath = ExecutablePath();
     SetExecutablePathForTests(folder.File("velmora"));
 
     std::vector<int> widths;
@@ -85,7 +86,7 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
         EXPECT_EQ(ExecWith(*FrameDBox, [] { EXPECT_TRUE(FrameDBox->RadioButton2->isChecked()); }),
                   -1);
     });
-    SetExecutablePathForTests(std::nullopt);
+    SetExecutablePathForTests(programPath);
 }
 
 } // namespace

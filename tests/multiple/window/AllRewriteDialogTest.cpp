@@ -209,16 +209,8 @@ TEST_F(AllRewriteDialogTest, TabMovesThroughSettingsBrowseFolderRewriteAndTheLis
             order.push_back(widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != window_->Button3);
-    EXPECT_EQ(order, (std::vector<QString>{"Button3", "Button1", "Button4", "Button2",
-                                           "CheckListBox1"}));
+    EXPECT_EQ(order,
+              (std::vector<QString>{"Button3", "Button1", "Button4", "Button2", "CheckListBox1"}));
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
