@@ -233,6 +233,22 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
     high.bitrateIndex = 14; // 320 kbit/s: 1044 bytes
     FrameSpec low;
     low.bitrateIndex = 1; // 32 kbit/s: 104 bytes
+    // Index 9 and rate index 0 in every version and layer: only the bits of
+    // byte 1 tell these frames' lengths apart.
+    FrameSpec layer2;
+    layer2.layer = 2; // 160 kbit/s: 522 bytes
+    FrameSpec layer1;
+    layer1.layer = 1; // 288 kbit/s: 312 bytes
+    FrameSpec mpeg2;
+    mpeg2.version = MpegVersion::Mpeg2; // 80 kbit/s, 22050 Hz: 261 bytes
+    FrameSpec mpeg25;
+    mpeg25.version = MpegVersion::Mpeg25; // 80 kbit/s, 11025 Hz: 522 bytes
+    FrameSpec badRate25 = mpeg25;
+    badRate25.rateIndex = 3;
+    badRate25.length = kFrame;
+    FrameSpec reservedLayer;
+    reservedLayer.layer = 0;
+    reservedLayer.length = kFrame;
 
     const ByteVector five = StreamBuilder().Frames(FrameSpec{}, 5).Bytes();
     const WalkCase cases[] = {
@@ -257,6 +273,27 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
          StreamBuilder().Frames(padded).Frames(high).Frames(low).Frames(FrameSpec{}).Bytes(),
          {0, 418, 418 + 1044, 418 + 1044 + 104},
          0},
+        {"version and layer change mid-stream",
+         StreamBuilder()
+             .Frames(FrameSpec{})
+             .Frames(layer2)
+             .Frames(layer1)
+             .Frames(mpeg2)
+             .Frames(mpeg25)
+             .Frames(FrameSpec{})
+             .Bytes(),
+         {0, 417, 939, 1251, 1512, 2034},
+         0},
+        {"free format mid-stream",
+         StreamBuilder().Frames(FrameSpec{}, 2).Frames(freeFormat).Frames(FrameSpec{}).Bytes(),
+         Offsets(0, kFrame, 3), ErrorCodes::BadBitrate},
+        {"reserved layer mid-stream",
+         StreamBuilder().Frames(FrameSpec{}).Frames(reservedLayer).Frames(FrameSpec{}).Bytes(),
+         Offsets(0, kFrame, 2), ErrorCodes::BadBitrate},
+        {"MPEG-2.5 reserved rate mid-stream",
+         StreamBuilder().Frames(mpeg25).Frames(badRate25).Frames(FrameSpec{}).Bytes(),
+         {0, 522},
+         ErrorCodes::Mpeg25BadRate},
         {"tags on both sides",
          StreamBuilder().Id3v2(64).Frames(FrameSpec{}, 3).Lyrics3(300).Id3v1().Bytes(),
          Offsets(74, kFrame, 3), 0},
@@ -277,6 +314,49 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
         EXPECT_EQ(engine_.CopyrightChanged(), c.code != 0) << "a failed walk keeps its markers";
         EXPECT_EQ(Image(), WithCopyright(c.bytes, c.written));
     }
+}
+
+TEST_F(HeaderWriteTest, WritesThatCannotLocateChangeNothing) {
+    using Write = bool (TMP3File::*)();
+    const ByteVector pcm =
+        WaveFile(StreamBuilder().Frames(FrameSpec{}, 3).Bytes(), WaveLayout().Format(1));
+    for (Write write : {&TMP3File::WriteFirstHeader, &TMP3File::WriteAllHeaders}) {
+        ASSERT_TRUE(Load(StreamBuilder().Frames(FrameSpec{}, 2).Bytes()));
+        ASSERT_TRUE(engine_.ReadHeader());
+        ASSERT_TRUE(engine_.SetCopyright(1));
+        ASSERT_TRUE(engine_.SetEmphasis(2));
+        const FrameHeader::Bytes held = engine_.Header();
+        ASSERT_TRUE(Load(pcm));
+        EXPECT_FALSE((engine_.*write)());
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::WavePcm);
+        EXPECT_EQ(Image(), pcm);
+        EXPECT_EQ(engine_.Header(), held);
+        EXPECT_TRUE(engine_.CopyrightChanged());
+        EXPECT_TRUE(engine_.EmphasisChanged());
+        EXPECT_FALSE(engine_.PrivateChanged());
+
+        // A later success leaves the number of that failure.
+        ASSERT_TRUE(Load(StreamBuilder().Frames(FrameSpec{}, 2).Bytes()));
+        ASSERT_TRUE((engine_.*write)());
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::WavePcm);
+    }
+}
+
+TEST_F(HeaderWriteTest, WalkStepsFirstByTheLengthOfHeader) {
+    // Header comes from a 320 kbit/s file; the loaded frames are 417 bytes
+    // long, so the second header is looked for 1044 bytes in, mid-frame.
+    FrameSpec high;
+    high.bitrateIndex = 14;
+    ASSERT_TRUE(Load(StreamBuilder().Frames(high, 2).Bytes()));
+    ASSERT_TRUE(engine_.ReadHeader());
+    ASSERT_TRUE(engine_.SetCopyright(1));
+    const ByteVector target = StreamBuilder().Frames(FrameSpec{}, 4).Bytes();
+    ASSERT_TRUE(Load(target));
+    ASSERT_TRUE(engine_.WriteAllHeaders());
+    ByteVector expected = target;
+    const FrameHeader::Bytes h = engine_.Header();
+    std::copy(h.begin(), h.end(), expected.begin());
+    EXPECT_EQ(Image(), expected);
 }
 
 TEST_F(HeaderWriteTest, FreeFormatReadsAndWritesTheFirstHeader) {

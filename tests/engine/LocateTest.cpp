@@ -193,6 +193,42 @@ TEST_F(LocateTest, RiffCutShortFailsWithItsStepsNumber) {
     }
 }
 
+TEST_F(LocateTest, FailureLeavesWhatTheStepsBeforeItGave) {
+    const ByteVector wave = WaveFile(ThreeFrames(), WaveLayout().Fact(4).DataSize(900));
+    const ByteVector tagged = StreamBuilder().Raw({0}).Raw(ThreeFrames()).Id3v1().Bytes();
+    const ByteVector pcm = StreamBuilder()
+                               .Raw(WaveFile(ThreeFrames(), WaveLayout().Format(1)))
+                               .Lyrics3(100)
+                               .Id3v1()
+                               .Bytes();
+    const ByteVector id3v2 = StreamBuilder().Id3v2(50).Raw({0}).Raw(ThreeFrames()).Bytes();
+    struct Failure {
+        const char* what;
+        ByteVector bytes;
+        int32_t code;
+        int32_t audioLength;
+        int32_t foundBits;
+    };
+    const Failure cases[] = {
+        {"no sync after an ID3v1 tag", tagged, ErrorCodes::NoFrameSync,
+         static_cast<int32_t>(tagged.size()) - 128, 2},
+        {"PCM after the trailing tags", pcm, ErrorCodes::WavePcm,
+         static_cast<int32_t>(pcm.size()) - 128 - 115, 6},
+        {"no sync after the WAVE data size", Patched(wave, 70, "x"), ErrorCodes::NoFrameSync, 900,
+         32},
+        {"no sync after an ID3v2 tag", id3v2, ErrorCodes::NoFrameSync,
+         static_cast<int32_t>(id3v2.size()) - 60, 8},
+    };
+    for (const Failure& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Load(c.bytes));
+        EXPECT_FALSE(engine_.LocateFirstFrame());
+        EXPECT_EQ(engine_.ErrorCode(), c.code);
+        EXPECT_EQ(engine_.AudioLength(), c.audioLength);
+        EXPECT_EQ(engine_.FoundBits(), c.foundBits);
+    }
+}
+
 TEST_F(LocateTest, FailureKeepsThePreviousFirstFrameOffset) {
     ASSERT_TRUE(Load(StreamBuilder().Id3v2(100).Frames(FrameSpec{}, 2).Bytes()));
     ASSERT_TRUE(engine_.LocateFirstFrame());
