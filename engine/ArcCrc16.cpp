@@ -164,6 +164,10 @@ uint16_t Update(uint16_t crc, std::span<const uint8_t> bytes) {
         return UpdateFolding(crc, bytes.data(), bytes.size());
     }
 #endif
+    return UpdatePortable(crc, bytes);
+}
+
+uint16_t UpdatePortable(uint16_t crc, std::span<const uint8_t> bytes) {
     return UpdateSliced(crc, bytes.data(), bytes.size());
 }
 

@@ -8,8 +8,13 @@
 // bytes and the music with it.
 namespace ArcCrc16 {
 
-// The register after the bytes.
+// The register after the bytes. Long runs take carry-less multiplication
+// where the processor has it, which is checked when the program runs.
 uint16_t Update(uint16_t crc, std::span<const uint8_t> bytes);
+
+// The same by tables alone: the path of processors without carry-less
+// multiplication.
+uint16_t UpdatePortable(uint16_t crc, std::span<const uint8_t> bytes);
 
 // The register after one more byte.
 uint16_t UpdateByte(uint16_t crc, uint8_t byte);

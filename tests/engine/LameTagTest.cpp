@@ -126,14 +126,17 @@ TEST(ArcCrc16Test, TableDrivenAndZeroFactorsMatchBitByBit) {
     for (size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
     }
-    for (size_t offset = 0; offset < 8; ++offset) {
-        for (size_t n = 0; n <= 300; ++n) {
-            ASSERT_EQ(ArcCrc16::Update(0x1D0F, {data.data() + offset, n}),
-                      ReferenceArc(data.data() + offset, n, 0x1D0F))
-                << offset << " " << n;
+    // The portable path is checked as well: this processor may take the other.
+    for (auto update : {&ArcCrc16::Update, &ArcCrc16::UpdatePortable}) {
+        for (size_t offset = 0; offset < 8; ++offset) {
+            for (size_t n = 0; n <= 300; ++n) {
+                ASSERT_EQ(update(0x1D0F, {data.data() + offset, n}),
+                          ReferenceArc(data.data() + offset, n, 0x1D0F))
+                    << offset << " " << n;
+            }
         }
+        EXPECT_EQ(update(0x1D0F, data), ReferenceArc(data.data(), data.size(), 0x1D0F));
     }
-    EXPECT_EQ(ArcCrc16::Update(0x1D0F, data), ReferenceArc(data.data(), data.size(), 0x1D0F));
     const ByteVector zeros(70000, 0);
     for (size_t n : {0, 1, 7, 8, 9, 417, 418, 65536, 69999}) {
         EXPECT_EQ(ArcCrc16::Multiply(ArcCrc16::ZeroBytesFactor(static_cast<int64_t>(n)), 0xBEEF),
