@@ -2,7 +2,9 @@
 #include "tests/engine/EngineFixture.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +126,27 @@ TEST_F(FileTest, SaveCreatesNothingAndKeepsTheImage) {
         EXPECT_EQ(Image(), Song());
     }
     EXPECT_FALSE(Exists(dir_.Path("missing.mp3")));
+}
+
+TEST_F(FileTest, SaveThatCannotResizeKeepsTheImageForAnotherTry) {
+    // A file size limit makes growing the file fail, for root as well.
+    ASSERT_TRUE(Load(Song()));
+    const std::string target = dir_.Write("short.mp3", ByteVector(10, 'z'));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = engine_.SaveToFile(target);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotWrite);
+    EXPECT_EQ(Image(), Song());
+    EXPECT_TRUE(engine_.SaveToFile(target));
+    EXPECT_EQ(ReadFile(target), Song());
 }
 
 TEST_F(FileTest, OnlyTheFlagBitsChangeOnDisk) {
