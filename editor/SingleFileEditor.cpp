@@ -62,10 +62,12 @@ bool SingleFileEditor::SaveCurrentFile() {
         return false;
     if (!(FirstFrameOnly ? mp3File_.WriteFirstHeader() : mp3File_.WriteAllHeaders()))
         return false;
-    if (!mp3File_.SaveToFile(fileName_))
-        return false;
-    // From here on the file on disk is ours, whatever follows.
+    const bool written = mp3File_.SaveToFile(fileName_);
+    // From here on the file on disk is as we left it, also after a write that
+    // broke off half-way: a later save may then write it again.
     knownStamp_ = ReadFileStamp(fileName_);
+    if (!written)
+        return false;
     if (DontUpdateTimeStamp) {
         if (!RestoreFileTimes(fileName_, openedTimes_))
             return false;

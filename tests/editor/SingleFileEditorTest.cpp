@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -230,6 +232,55 @@ TEST_F(EditorTest, SaveRefusesAFileChangedOnDiskSinceOpenOrSinceTheLastSave) {
         EXPECT_EQ(editor.State(), EditorState::Changed);
         EXPECT_EQ(ReadFile(song), theirs);
     }
+}
+
+TEST_F(EditorTest, TheStampLeftByOurOwnSaveIsTheOneTheNextSaveExpects) {
+    // With the times put back, the file's last-write time after a save is the
+    // one from before it: only the stamp taken after putting them back matches.
+    SetLastWrite(song, OldTime);
+    OpenChanged();
+    editor.DontUpdateTimeStamp = true;
+    for (int save = 0; save < 3; ++save) {
+        SCOPED_TRACE(save);
+        editor.FlagListChange(FlagList::Emphasis, save);
+        ASSERT_TRUE(editor.SaveCurrentFile());
+        EXPECT_EQ(FrameHeader::Emphasis(Headers(song)[1]), save);
+        EXPECT_TRUE(SameTime(LastWrite(song), OldTime));
+    }
+}
+
+// Lets writes reach only the first limit bytes of any file while it lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{limit, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(EditorTest, ASaveThatBrokeOffHalfWayCanBeDoneAgain) {
+    OpenChanged();
+    {
+        const FileSizeLimit limit(ReadFile(song).size() / 2);
+        ASSERT_FALSE(editor.SaveCurrentFile());
+    }
+    EXPECT_EQ(editor.State(), EditorState::Changed);
+    // Only the first half was written: the file changed, but by us.
+    ASSERT_TRUE(editor.SaveCurrentFile());
+    for (const auto& header : Headers(song))
+        EXPECT_EQ(FrameHeader::Copyright(header), 1);
 }
 
 TEST_F(EditorTest, SaveWithNoFileDoesNothing) {
