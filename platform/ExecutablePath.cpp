@@ -3,6 +3,7 @@
 #include "platform/PathNames.h"
 
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include <pwd.h>
@@ -45,7 +46,14 @@ std::string ExecutablePath() {
     if (length <= 0 || std::size_t(length) >= buffer.size())
         return {};
     buffer.resize(std::size_t(length));
-    return buffer;
+    return ExecutablePathFromLink(std::move(buffer));
+}
+
+std::string ExecutablePathFromLink(std::string linkTarget) {
+    constexpr std::string_view Deleted = " (deleted)";
+    if (linkTarget.ends_with(Deleted) && !Exists(linkTarget))
+        linkTarget.resize(linkTarget.size() - Deleted.size());
+    return linkTarget;
 }
 
 void SetExecutablePathForTests(std::optional<std::string> path) {

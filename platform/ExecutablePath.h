@@ -8,6 +8,12 @@
 std::string ExecutablePath();
 void SetExecutablePathForTests(std::optional<std::string> path);
 
+// The program's path from what /proc/self/exe reads. Once the file has been
+// replaced or removed while the program runs (a package upgrade), the link
+// reads as the old path followed by " (deleted)"; the settings still belong
+// beside the old path.
+std::string ExecutablePathFromLink(std::string linkTarget);
+
 // The settings file beside a program: its path with the extension of the file
 // name replaced by ".ini", or ".ini" appended to a name without one.
 std::string SettingsPathBeside(const std::string& executablePath);

@@ -39,6 +39,19 @@ TEST(ExecutablePath, TheRunningProgramAndItsReplacement) {
     EXPECT_EQ(std::filesystem::path(ExecutablePath()).filename(), "settings_tests");
 }
 
+TEST(ExecutablePath, AProgramReplacedWhileRunningKeepsItsPath) {
+    TempFolder folder;
+    const std::string upgraded = folder.File("velmora");
+    WriteText(upgraded, "");
+    EXPECT_EQ(ExecutablePathFromLink(upgraded + " (deleted)"), upgraded);
+    EXPECT_EQ(ExecutablePathFromLink(folder.File("removed (deleted)")), folder.File("removed"));
+    // A program that is really named so keeps its name.
+    const std::string named = folder.File("odd (deleted)");
+    WriteText(named, "");
+    EXPECT_EQ(ExecutablePathFromLink(named), named);
+    EXPECT_EQ(ExecutablePathFromLink(upgraded), upgraded);
+}
+
 TEST(ExecutablePath, SettingsFileBesideTheProgram) {
     const struct {
         const char* executable;
