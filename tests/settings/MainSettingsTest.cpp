@@ -77,6 +77,51 @@ TEST(MainSettings, EverythingSavedComesBack) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
+std::vector<std::string> Keys(const std::string& section, std::vector<std::string> keys) {
+    for (auto& key : keys)
+        key = section + "/" + key;
+    return keys;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The bands' keys follow their positions, here with the "Emphasis :" band
+// (identifier 5) in the third place.
+TEST(MainSettings, BothPassesTakeTheKeysInTheOrderOfTheFilesLayout) {
+    const std::vector<std::string> head =
+        Joined({Keys("Form", {"Top", "Left", "Width", "Height"}), Keys("Frame", {"FirstOnly"}),
+                Keys("TimeStamp", {"NotUpdate"}), Keys("Folder", {"Init"})});
+    const std::vector<std::string> styles =
+        Keys("Font\\Style", {"IsBold", "IsItalic", "IsUnderline", "IsStrikeOut"});
+
+    MemoryStore saved;
+    FakeMainWindow window;
+    window.bands.MoveBand(5, 2);
+    ASSERT_TRUE(SaveMainSettings(saved, window));
+    EXPECT_EQ(
+        saved.written,
+        Joined({head, Keys("Font", {"Charaset", "Name", "Size", "Color", "Pitch", "Height"}),
+                styles,
+                Keys("CoolBar", {"Index0", "Break0", "Width0", "Index1", "Break1", "Width1",
+                                 "Index5", "Break5", "Width5", "Index2", "Break2", "Width2",
+                                 "Index3", "Break3", "Width3", "Index4", "Break4", "Width4"})}));
+
+    FakeMainWindow loaded;
+    ASSERT_TRUE(LoadMainSettings(saved, "/", loaded));
+    EXPECT_EQ(
+        saved.reads,
+        Joined({head,
+                Keys("CoolBar", {"Index0", "Index1", "Index2", "Index3", "Index4", "Index5",
+                                 "Break0", "Width0", "Break1", "Width1", "Break5", "Width5",
+                                 "Break2", "Width2", "Break3", "Width3", "Break4", "Width4"}),
+                Keys("Font", {"Charaset", "Color", "Height", "Name", "Size", "Pitch"}), styles}));
+}
+
 TEST(MainSettings, FontSizeDecidesTheHeightAtTheScreensPixelsPerInch) {
     MemoryStore store;
     store.values[{"Font", "Height"}] = "-30";

@@ -88,6 +88,23 @@ TEST(MultiSettingsPass, EverythingSavedComesBackAndTheSecondCloseWins) {
     EXPECT_EQ(store.ReadString("Multi", "Unknown", ""), "kept");
 }
 
+TEST(MultiSettingsPass, BothPassesTakeTheKeysInTheOrderOfTheFilesLayout) {
+    std::vector<std::string> keys;
+    for (const char* key :
+         {"Top", "Left", "Width", "Height", "FirstFrameOnly", "NotUpdateTimeStamp", "RemoveItems",
+          "CheckItems", "SubDirectories", "NoErrorDbox", "InitialFolder", "Private", "Original",
+          "Copyrighted", "Emphasis", "PrivateIndex", "OriginalIndex", "CopyrightedIndex",
+          "EmphasisIndex"})
+        keys.push_back(std::string("Multi/") + key);
+    MemoryStore store;
+    FakePlacement window;
+    MultiSettings settings;
+    ASSERT_TRUE(SaveMultiSettings(store, window, settings));
+    EXPECT_EQ(store.written, keys);
+    LoadMultiSettings(store, "/", window, settings);
+    EXPECT_EQ(store.reads, keys);
+}
+
 TEST(MultiSettingsPass, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
     TempFolder folder;
     TIniFile store(folder.File("velmora.ini"));

@@ -57,6 +57,7 @@ UnwritableFolder::~UnwritableFolder() {
 
 int32_t MemoryStore::ReadInteger(std::string_view section, std::string_view key,
                                  int32_t defaultValue) const {
+    reads.push_back(std::string(section) + "/" + std::string(key));
     const auto found = values.find({std::string(section), std::string(key)});
     if (found == values.end())
         return defaultValue;
@@ -65,6 +66,7 @@ int32_t MemoryStore::ReadInteger(std::string_view section, std::string_view key,
 
 std::string MemoryStore::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
+    reads.push_back(std::string(section) + "/" + std::string(key));
     const auto found = values.find({std::string(section), std::string(key)});
     return found == values.end() ? std::string(defaultValue) : found->second;
 }
@@ -78,6 +80,7 @@ bool MemoryStore::WriteString(std::string_view section, std::string_view key,
     if (writesBeforeFailure && writes >= *writesBeforeFailure)
         return false;
     ++writes;
+    written.push_back(std::string(section) + "/" + std::string(key));
     values[{std::string(section), std::string(key)}] = std::string(value);
     return true;
 }

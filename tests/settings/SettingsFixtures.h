@@ -44,12 +44,15 @@ class UnwritableFolder {
     std::string reason_;
 };
 
-// A store in memory whose writes start failing after a given number.
+// A store in memory whose writes start failing after a given number. It
+// notes every key it is asked for, as "Section/Key", in the order asked.
 class MemoryStore final : public IniStore {
   public:
     std::optional<int> writesBeforeFailure;
     int writes = 0;
     std::map<std::pair<std::string, std::string>, std::string> values;
+    mutable std::vector<std::string> reads;
+    std::vector<std::string> written;
 
     int32_t ReadInteger(std::string_view section, std::string_view key,
                         int32_t defaultValue) const override;
