@@ -3,13 +3,16 @@
 // out of range on purpose) and the write; the rest is the file.
 
 #include "engine/ErrorCodes.h"
+#include "engine/FrameHeader.h"
 #include "engine/MP3File.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,47 @@ bool KnownFailure(int32_t code) {
            (code >= ErrorCodes::Mpeg25BadRate && code <= ErrorCodes::BadBitrate);
 }
 
+// The all-frames walk's outcome worked out plainly, the length computed
+// afresh for every header: true, or false with the failure number in code.
+// Only flag bits change on the way, so the original bytes give the same
+// headers the engine meets.
+bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header, int64_t first,
+               int64_t audioLength, int32_t& code) {
+    TMP3File lengths;
+    int32_t length = lengths.GetFrameLength(header);
+    for (int64_t next = length; length != 0 && next < audioLength; next += length) {
+        if (next + 4 > audioLength || first + next + 4 > static_cast<int64_t>(image.size())) {
+            break;
+        }
+        const auto at = static_cast<size_t>(first + next);
+        const FrameHeader::Bytes h{image[at], image[at + 1], image[at + 2], image[at + 3]};
+        if (!FrameHeader::HasSync(h)) {
+            break;
+        }
+        length = lengths.GetFrameLength(h);
+    }
+    code = lengths.ErrorCode();
+    return length != 0;
+}
+
+// A write changes bytes of the audio region alone, besides the first
+// header's flag bytes, and never the first header's sync, version or layer.
+bool ChangesStayInTheAudio(const std::vector<uint8_t>& before, std::span<const uint8_t> after,
+                           int64_t first, int64_t audioLength) {
+    const int64_t audioEnd = first + audioLength;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const auto at = static_cast<int64_t>(i);
+        if (before[i] == after[i]) {
+            continue;
+        }
+        const bool firstFlags = at == first + 2 || at == first + 3;
+        if (at < first + 2 || (!firstFlags && at >= audioEnd)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,22 +104,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!engine.LoadFromFile(path)) {
         std::abort(); // a regular file that fits in memory always loads
     }
-    const size_t imageSize = engine.ImageBytes().size();
-    if (!engine.ReadHeader()) {
-        if (!KnownFailure(engine.ErrorCode())) {
-            std::abort();
-        }
+    const std::vector<uint8_t> before(engine.ImageBytes().begin(), engine.ImageBytes().end());
+    const bool located = engine.ReadHeader();
+    if (!located && !KnownFailure(engine.ErrorCode())) {
+        std::abort();
     }
     engine.SetPrivate((choice & 3) - 1);
     engine.SetOriginal(((choice >> 2) & 3) - 1);
     engine.SetCopyright(((choice >> 4) & 3) - 1);
     engine.SetEmphasis((more & 7) - 2);
-    const bool written = (more & 8) != 0 ? engine.WriteFirstHeader() : engine.WriteAllHeaders();
+
+    const bool allFrames = (more & 8) == 0;
+    int32_t plainCode = 0;
+    const bool plainResult =
+        located && PlainWalk(before, engine.Header(), engine.FirstFrameOffset(),
+                             engine.AudioLength(), plainCode);
+    const bool written = allFrames ? engine.WriteAllHeaders() : engine.WriteFirstHeader();
+    if (written != (located && (plainResult || !allFrames))) {
+        std::abort();
+    }
     if (!written && !KnownFailure(engine.ErrorCode())) {
         std::abort();
     }
-    if (engine.ImageBytes().size() != imageSize) {
+    if (located && allFrames && !written && engine.ErrorCode() != plainCode) {
+        std::abort();
+    }
+    if (engine.ImageBytes().size() != before.size()) {
         std::abort(); // writes never resize the image
+    }
+    if (located && !ChangesStayInTheAudio(before, engine.ImageBytes(), engine.FirstFrameOffset(),
+                                          engine.AudioLength())) {
+        std::abort();
+    }
+    if (!located && !std::equal(before.begin(), before.end(), engine.ImageBytes().begin())) {
+        std::abort(); // nothing is written where locating fails
     }
     if ((more & 16) != 0 && written && !engine.SaveToFile(path)) {
         std::abort();

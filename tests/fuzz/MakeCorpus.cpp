@@ -1,9 +1,12 @@
 // Writes the fuzzer's seed inputs: two choice bytes, then a small file of
 // each kind the engine reads. Run it with the corpus folder as argument.
 
+#include "engine/ArcCrc16.h"
+#include "engine/FrameCrc.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -19,6 +22,34 @@ FrameSpec Small() {
     spec.bitrateIndex = 1;
     spec.rateIndex = 2;
     return spec;
+}
+
+void Put16(ByteVector& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+// Protected MPEG-1 Layer III frames, the first an "Info" frame with a LAME
+// extension; every frame CRC, the music CRC and the tag CRC hold.
+ByteVector LameTagged() {
+    constexpr size_t kLength = 417;
+    constexpr size_t kExtension = 36 + 120;
+    FrameSpec spec;
+    spec.crc = true;
+    ByteVector bytes = StreamBuilder().Frames(spec, 3).Bytes();
+    std::memset(bytes.data() + 6, 0, kLength - 6);
+    std::memcpy(bytes.data() + 36, "Info\0\0\0\x0F", 8);
+    std::memcpy(bytes.data() + kExtension, "LAME3.100", 9);
+    bytes[kExtension + 31] = static_cast<uint8_t>(bytes.size() & 0xFF);
+    bytes[kExtension + 30] = static_cast<uint8_t>(bytes.size() >> 8);
+    for (size_t at = 0; at < bytes.size(); at += kLength) {
+        const std::span<const uint8_t> frame(bytes.data() + at, kLength);
+        Put16(bytes, at + 4, FrameCrc::Compute(frame, FrameCrc::CoveredBits(frame)));
+    }
+    const std::span<const uint8_t> all(bytes);
+    Put16(bytes, kExtension + 32, ArcCrc16::Update(0, all.subspan(kLength)));
+    Put16(bytes, kExtension + 34, ArcCrc16::Update(0, all.first(kExtension + 34)));
+    return bytes;
 }
 
 } // namespace
@@ -47,6 +78,7 @@ int main(int argc, char** argv) {
         {"protected", StreamBuilder().Frames(crc, 3).Bytes()},
         {"mpeg25", StreamBuilder().Frames(mpeg25, 2).Bytes()},
         {"freeformat", StreamBuilder().Frames(freeFormat, 2).Bytes()},
+        {"lametag", LameTagged()},
     };
     uint8_t choice = 0x15;
     for (const auto& [name, bytes] : seeds) {
