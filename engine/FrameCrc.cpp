@@ -11,7 +11,6 @@ namespace {
 constexpr uint16_t kPolynomial = 0x8005;
 constexpr uint16_t kInitial = 0xFFFF;
 constexpr int kModeJointStereo = 1;
-constexpr int kModeMono = 3;
 constexpr int kSubbands = 32;
 // The flags: private in byte 2, copyright, original and emphasis in byte 3.
 constexpr uint8_t kFlagMask2 = 0x01;
@@ -97,7 +96,7 @@ int JointStereoBound(int modeExtension) {
 
 int32_t Layer1Bits(const FrameHeader::Bytes& h) {
     const int mode = FrameHeader::ChannelMode(h);
-    if (mode == kModeMono) {
+    if (mode == FrameHeader::kChannelModeMono) {
         return 4 * kSubbands;
     }
     const int bound = mode == kModeJointStereo
@@ -113,7 +112,7 @@ int32_t Layer2Bits(const FrameHeader::Bytes& h, std::span<const uint8_t> frame) 
         return 0;
     }
     const int mode = FrameHeader::ChannelMode(h);
-    const int channels = mode == kModeMono ? 1 : 2;
+    const int channels = mode == FrameHeader::kChannelModeMono ? 1 : 2;
     int bound = limit;
     if (mode == kModeJointStereo) {
         const int joint = JointStereoBound(FrameHeader::Get(h, FrameHeader::kModeExtension));
@@ -143,10 +142,7 @@ int32_t Layer2Bits(const FrameHeader::Bytes& h, std::span<const uint8_t> frame) 
 }
 
 int32_t Layer3Bits(const FrameHeader::Bytes& h) {
-    const bool mono = FrameHeader::ChannelMode(h) == kModeMono;
-    const int32_t sideInfoBytes =
-        FrameHeader::Version(h) == MpegVersion::Mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    return 8 * sideInfoBytes;
+    return 8 * FrameHeader::SideInfoSize(h);
 }
 
 FrameHeader::Bytes HeaderOf(std::span<const uint8_t> frame) {

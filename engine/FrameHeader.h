@@ -52,6 +52,7 @@ inline constexpr Field kEmphasis{3, 0x03, 0};
 
 inline constexpr int kSyncLowMpeg = 0xF;
 inline constexpr int kSyncLowMpeg25 = 0xE;
+inline constexpr int kChannelModeMono = 3;
 
 constexpr int Get(const Bytes& h, Field f) {
     return (h[f.byte] & f.mask) >> f.shift;
@@ -165,6 +166,16 @@ constexpr int Copyright(const Bytes& h) {
 }
 constexpr int Emphasis(const Bytes& h) {
     return Get(h, kEmphasis);
+}
+
+// Bytes of Layer III side information, which follows the header (and its CRC
+// field in a protected frame).
+constexpr int32_t SideInfoSize(const Bytes& h) {
+    const bool mono = ChannelMode(h) == kChannelModeMono;
+    if (Version(h) == MpegVersion::Mpeg1) {
+        return mono ? 17 : 32;
+    }
+    return mono ? 9 : 17;
 }
 
 // Frame length in bytes, header included; 0 when the sampling rate or the

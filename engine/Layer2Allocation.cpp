@@ -20,8 +20,6 @@ constexpr std::array<uint8_t, 12> kTableD{4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
 constexpr std::array<uint8_t, 30> kTableLsf{4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2,
                                             2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
-constexpr int kModeMono = 3;
-
 } // namespace
 
 Table TableFor(const FrameHeader::Bytes& h) {
@@ -36,7 +34,8 @@ Table TableFor(const FrameHeader::Bytes& h) {
     if (kbps == 0) {
         return {};
     }
-    const int perChannel = FrameHeader::ChannelMode(h) == kModeMono ? kbps : kbps / 2;
+    const int perChannel =
+        FrameHeader::ChannelMode(h) == FrameHeader::kChannelModeMono ? kbps : kbps / 2;
     if ((rate == 48000 && perChannel >= 56) || (perChannel >= 56 && perChannel <= 80)) {
         return {kTableA};
     }

@@ -1,5 +1,7 @@
 #include "engine/TagFrame.h"
 
+#include "engine/FrameHeader.h"
+
 #include <cstring>
 
 namespace {
@@ -11,16 +13,6 @@ bool IdAt(std::span<const uint8_t> image, int64_t offset, int64_t end, const cha
     return std::memcmp(image.data() + offset, id, 4) == 0;
 }
 
-// Side information size of a Layer III frame, which a Xing-style tag follows.
-int32_t SideInfoSize(uint8_t byte1, uint8_t byte3) {
-    const bool mpeg1 = (byte1 & 0x18) == 0x18;
-    const bool mono = (byte3 >> 6) == 3;
-    if (mpeg1) {
-        return mono ? 17 : 32;
-    }
-    return mono ? 9 : 17;
-}
-
 } // namespace
 
 TagFrameLocation LocateTagFrame(std::span<const uint8_t> image, int32_t frameOffset,
@@ -30,17 +22,14 @@ TagFrameLocation LocateTagFrame(std::span<const uint8_t> image, int32_t frameOff
     if (start < 0 || start + 4 > end || start + 4 > static_cast<int64_t>(image.size())) {
         return {};
     }
-    const uint8_t* h = image.data() + start;
-    const bool sync = h[0] == 0xFF && ((h[1] >> 4) == 0xF || (h[1] >> 4) == 0xE);
-    const bool layer3 = ((h[1] >> 1) & 3) == 1;
-    if (!sync || !layer3) {
+    const FrameHeader::Bytes h{image[start], image[start + 1], image[start + 2], image[start + 3]};
+    if (!FrameHeader::HasSync(h) || FrameHeader::Layer(h) != 3) {
         return {};
     }
     // Encoders put the tag right after the side information as if the frame
     // carried no CRC; accept it also after the CRC of a protected frame.
-    const int64_t plain = start + 4 + SideInfoSize(h[1], h[3]);
-    const bool protectedFrame = (h[1] & 1) == 0;
-    for (int64_t at : {plain, protectedFrame ? plain + 2 : int64_t{-1}}) {
+    const int64_t plain = start + 4 + FrameHeader::SideInfoSize(h);
+    for (int64_t at : {plain, FrameHeader::Protected(h) ? plain + 2 : int64_t{-1}}) {
         if (IdAt(image, at, end, "Xing")) {
             return {TagFrameKind::Xing, static_cast<int32_t>(at)};
         }
