@@ -9,7 +9,9 @@
 #include "SettingsFixtures.h"
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,73 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
         EXPECT_FALSE(Form1->CoolBar1->BandBreak(3));
         EXPECT_EQ(ExecWith(*FrameDBox, [] { EXPECT_TRUE(FrameDBox->RadioButton2->isChecked()); }),
                   -1);
+    });
+    SetExecutablePathForTests(programPath);
+}
+
+TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat) {
+    TempFolder folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.File("velmora"));
+    TIniFile store(folder.File("velmora.ini"));
+    CreateWindows();
+
+    MultiFileDBox->Settings().NoErrorDbox = true;
+    ExecWith(*MultiFileDBox, [] { QTest::keyClick(MultiFileDBox, Qt::Key_Escape); });
+    EXPECT_FALSE(MultiFileDBox->isVisible());
+    EXPECT_TRUE(store.ReadBool("Multi", "NoErrorDbox", false));
+    EXPECT_EQ(store.ReadInteger("Multi", "EmphasisIndex", -1), 0);
+    EXPECT_EQ(store.ReadString("Form", "Top", "none"), "none");
+
+    // The close box, with nothing changed but one index: the second close wins.
+    MultiFileDBox->Settings().NoErrorDbox = false;
+    MultiFileDBox->Settings().EmphasisIndex = 3;
+    ExecWith(*MultiFileDBox, [] { MultiFileDBox->close(); });
+    EXPECT_FALSE(MultiFileDBox->isVisible());
+    EXPECT_FALSE(store.ReadBool("Multi", "NoErrorDbox", true));
+    EXPECT_EQ(store.ReadInteger("Multi", "EmphasisIndex", -1), 3);
+
+    DestroyWindows();
+    SetExecutablePathForTests(programPath);
+}
+
+TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
+    TempFolder folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.File("velmora"));
+
+    auto answerFontDialog = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QFont chosen("DejaVu Sans");
+            chosen.setPointSize(ok ? 12 : 20);
+            chosen.setBold(true);
+            dialog->setCurrentFont(chosen);
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    QString family;
+    RunProgramWith([&] {
+        EXPECT_EQ(Form1->Edit1->font().pixelSize(), 13);
+        answerFontDialog(false);
+        Form1->SettingsFont->trigger();
+        EXPECT_EQ(Form1->Edit1->font().pixelSize(), 13);
+        EXPECT_FALSE(Form1->Edit1->font().bold());
+        answerFontDialog(true);
+        Form1->SettingsFont->trigger();
+        family = Form1->Edit1->font().family();
+        EXPECT_TRUE(Form1->Edit1->font().bold());
+    });
+
+    TIniFile store(folder.File("velmora.ini"));
+    EXPECT_EQ(store.ReadString("Font", "Name", ""), family.toStdString());
+    EXPECT_EQ(store.ReadInteger("Font", "Size", 0), 12);
+    EXPECT_TRUE(store.ReadBool("Font\\Style", "IsBold", false));
+    RunProgramWith([&] {
+        EXPECT_EQ(Form1->Edit1->font().family(), family);
+        EXPECT_TRUE(Form1->Edit1->font().bold());
+        EXPECT_EQ(Form1->Edit1->font().pixelSize(), 12 * Form1->Edit1->logicalDpiY() / 72);
     });
     SetExecutablePathForTests(programPath);
 }

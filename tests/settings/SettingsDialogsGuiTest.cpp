@@ -103,6 +103,70 @@ TEST(MultiSettingDialogGui, ListsFollowTheirCheckBoxesAndNoPickStoresMinusOne) {
     EXPECT_TRUE(settings.RemoveItems);
 }
 
+TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder) {
+    TMultiSettingDBox dialog;
+    MultiSettings settings;
+    settings.Private = settings.Original = settings.Copyrighted = settings.Emphasis = true;
+    dialog.Settings = [&]() -> MultiSettings& { return settings; };
+    const QStringList noYes = {"No", "Yes"};
+    const struct {
+        QWidget* control;
+        QString text;      // of a group box or a button
+        QStringList items; // of a list
+        int left, top, width;
+    } design[] = {
+        {dialog.GroupBox1, " Rewrites ", {}, 8, 8, 422},
+        {dialog.RadioButton1, "The First Frame Only", {}, 16, 20, 153},
+        {dialog.RadioButton2, "All Frames", {}, 232, 20, 113},
+        {dialog.GroupBox2, " Flags ", {}, 8, 62, 422},
+        {dialog.CheckBox1, "Private", {}, 16, 21, 81},
+        {dialog.ComboBox1, {}, noYes, 110, 17, 97},
+        {dialog.CheckBox2, "Original", {}, 224, 21, 65},
+        {dialog.ComboBox2, {}, noYes, 312, 17, 97},
+        {dialog.CheckBox3, "Copyrighted", {}, 16, 54, 89},
+        {dialog.ComboBox3, {}, noYes, 110, 50, 97},
+        {dialog.CheckBox4, "Emphasis", {}, 224, 54, 81},
+        {dialog.ComboBox4, {}, {"None", "50/15 microsec", "Invalid", "CCITT j.17"}, 312, 50, 97},
+        {dialog.CheckBox6, "Don't update time stamps", {}, 16, 158, 177},
+        {dialog.CheckBox5, "Remove succesful items from the list box", {}, 16, 181, 273},
+        {dialog.CheckBox7, "Check listed Items by default", {}, 16, 202, 209},
+        {dialog.CheckBox8, "Search files in Sub-directories.", {}, 16, 224, 216},
+        {dialog.CheckBox9, "Don't show error dialog.", {}, 16, 244, 209},
+        {dialog.Button1, "&OK", {}, 355, 199, 75},
+        {dialog.Button2, "&Cancel", {}, 356, 231, 75},
+    };
+    QStringList tabStops;
+    for (const auto& item : design) {
+        SCOPED_TRACE(item.control->objectName().toStdString());
+        EXPECT_EQ(item.control->geometry().topLeft(), QPoint(item.left, item.top));
+        EXPECT_EQ(item.control->width(), item.width);
+        if (auto* box = qobject_cast<QGroupBox*>(item.control))
+            EXPECT_EQ(box->title(), item.text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(item.control))
+            EXPECT_EQ(button->text(), item.text);
+        else if (auto* list = qobject_cast<QComboBox*>(item.control)) {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->itemText(i);
+            EXPECT_EQ(items, item.items);
+        }
+        if (item.control->focusPolicy() & Qt::TabFocus)
+            tabStops << item.control->objectName();
+    }
+    // Every control but the two group boxes takes the focus.
+    EXPECT_EQ(tabStops.size(), 17);
+    ExecWith(dialog, [&] {
+        EXPECT_EQ(dialog.size(), QSize(445, 272));
+        dialog.RadioButton1->setFocus();
+        QStringList reached = {dialog.focusWidget()->objectName()};
+        for (int step = 1; step < tabStops.size(); ++step) {
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+            reached << dialog.focusWidget()->objectName();
+        }
+        EXPECT_EQ(reached.join(" ").toStdString(), tabStops.join(" ").toStdString());
+    });
+}
+
 TEST(MultiSettingDialogGui, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
     TMultiSettingDBox dialog;
     MultiSettings settings;
