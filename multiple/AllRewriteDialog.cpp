@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,10 +101,11 @@ void TMultiFileDBox::CreateControls() {
     Label2 = CounterLabel("Label2", "/");
     Label3 = CounterLabel("Label3", "0 Files");
 
+    // The column keeps its distance to the bottom edge as the window grows.
     auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
     for (QPushButton* button : {Button3, Button1, Button4, Button2})
         buttons->addWidget(button);
-    buttons->addStretch();
 
     auto* upper = new QHBoxLayout;
     upper->addWidget(CheckListBox1, 1);
@@ -157,6 +159,16 @@ void TMultiFileDBox::ConnectControls() {
                 // the program that started the drag waits for its end.
                 QTimer::singleShot(0, this, [this, paths] { WMDropFiles(paths); });
             });
+}
+
+void TMultiFileDBox::keyPressEvent(QKeyEvent* event) {
+    // The window has no default button: Enter presses a push button that has
+    // the focus, which takes it before the window does, and nothing else.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TMultiFileDBox::showEvent(QShowEvent* event) {

@@ -63,6 +63,7 @@ class TMultiFileDBox : public QDialog, private MultiFileView {
     void done(int result) override;
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:

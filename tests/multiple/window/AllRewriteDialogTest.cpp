@@ -2,17 +2,21 @@
 #include "editor/MainForm.h"
 #include "editor/MultiErrorDialog.h"
 #include "editor/StartUp.h"
+#include "tests/editor/ModalDriver.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace testsupport;
@@ -211,6 +215,128 @@ TEST_F(AllRewriteDialogTest, TabMovesThroughSettingsBrowseFolderRewriteAndTheLis
     } while (widget != window_->Button3);
     EXPECT_EQ(order,
               (std::vector<QString>{"Button3", "Button1", "Button4", "Button2", "CheckListBox1"}));
+}
+
+TEST_F(AllRewriteDialogTest, BrowseStartsInTheInitialFolderAndAddsWhatIsNotListed) {
+    const std::string a = Good("a.mp3");
+    const std::string b = Good("b.mp2");
+    const std::string root = std::filesystem::path(dir_.Path("")).parent_path().string();
+    ASSERT_TRUE(DropAt(window_, CentreOf(window_, window_->CheckListBox1), {a}));
+    Item(0)->setCheckState(Qt::Unchecked);
+    window_->Settings().InitialFolder = root;
+
+    QString title;
+    QString directory;
+    QStringList filters;
+    QString filter;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* names = modal->findChild<QLineEdit*>("fileNameEdit");
+        if (dialog == nullptr || names == nullptr) {
+            ADD_FAILURE() << "no file dialog";
+            modal->close();
+            return;
+        }
+        title = dialog->windowTitle();
+        directory = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        filter = dialog->selectedNameFilter();
+        // Typed as a user types several names; selectFile() leaves a focused
+        // name field alone.
+        names->setText("\"b.mp2\" \"a.mp3\"");
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
+    });
+    QTest::mouseClick(window_->Button1, Qt::LeftButton);
+
+    EXPECT_EQ(driver.Count(), 1);
+    EXPECT_EQ(title, "Select MPEG/Audio files you want to change flags.");
+    EXPECT_EQ(directory, QString::fromStdString(root));
+    EXPECT_EQ(filters,
+              (QStringList{"Supported Files (*.mp1 *.mp2 *.mp3 *.wav *.rmp)",
+                           "MPEG/Audio Files(.mp1; .mp2.; .mp3) (*.mp1 *.mp2 *.mp3)",
+                           "RIFF/WAVE Files(.wav) (*.wav)", "RIFF/MP3 Files(.rmp) (*.rmp)"}));
+    EXPECT_EQ(filter, filters.value(0));
+    // The listed file keeps its place and its cleared mark; the new one follows, checked.
+    EXPECT_EQ(Listed(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(Item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(window_->Settings().InitialFolder, root);
+}
+
+TEST_F(AllRewriteDialogTest, FolderAsksForAFolderAndListsItsSupportedFiles) {
+    std::filesystem::create_directories(dir_.Path("album/disc"));
+    const std::string top = Good("album/top.mp3");
+    const std::string deep = Good("album/disc/deep.wav");
+    Good("album/skipped.mp2");
+    window_->Settings().SubDirectories = true;
+
+    QString title;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no file dialog";
+            modal->close();
+            return;
+        }
+        title = dialog->windowTitle();
+        dialog->setDirectory(QString::fromStdString(dir_.Path("album")));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
+    });
+    QTest::mouseClick(window_->Button4, Qt::LeftButton);
+
+    EXPECT_EQ(title, "Select a folder.");
+    std::vector<std::string> listed = Listed();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{deep, top}));
+    EXPECT_TRUE(window_->Button1->isEnabled());
+    EXPECT_EQ(window_->Label3->text(), "0 Files");
+}
+
+TEST_F(AllRewriteDialogTest, TheWindowFrameFollowsItsDesign) {
+    EXPECT_EQ(window_->minimumSize(), QSize(300, 200));
+    const Qt::WindowFlags flags = window_->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    // The push buttons keep their distance to the right and bottom edges; the
+    // list and the progress bar grow with the window.
+    auto distance = [this](QWidget* control) {
+        const QRect at(control->mapTo(window_, QPoint(0, 0)), control->size());
+        return QSize(window_->width() - at.right(), window_->height() - at.bottom());
+    };
+    const QSize rewrite = distance(window_->Button2);
+    const QSize settings = distance(window_->Button3);
+    const QSize list = window_->CheckListBox1->size();
+    const int bar = window_->ProgressBar1->width();
+    window_->resize(window_->width() + 100, window_->height() + 150);
+    QApplication::processEvents();
+    EXPECT_EQ(distance(window_->Button2), rewrite);
+    EXPECT_EQ(distance(window_->Button3), settings);
+    EXPECT_EQ(window_->CheckListBox1->size(), list + QSize(100, 150));
+    EXPECT_EQ(window_->ProgressBar1->width(), bar + 100);
+}
+
+TEST_F(AllRewriteDialogTest, EnterInTheListPressesNoButton) {
+    int clicks = 0;
+    QObject counting; // ends the connections with the test
+    for (QPushButton* button :
+         {window_->Button3, window_->Button1, window_->Button4, window_->Button2})
+        QObject::connect(button, &QPushButton::clicked, &counting, [&clicks] { ++clicks; });
+    ModalDriver driver([](QWidget* modal) { modal->close(); });
+
+    window_->activateWindow();
+    window_->CheckListBox1->setFocus();
+    QTest::keyClick(window_->CheckListBox1, Qt::Key_Return);
+    QTest::keyClick(window_->CheckListBox1, Qt::Key_Enter);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(driver.Count(), 0);
+    EXPECT_TRUE(window_->isVisible());
+
+    // A push button with the focus still takes Enter.
+    window_->Button3->setFocus();
+    QTest::keyClick(window_->Button3, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace
