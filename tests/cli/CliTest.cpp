@@ -224,6 +224,25 @@ TEST_F(CliTest, SetReportsEachFileAndFailsWhenOneFails) {
               }));
 }
 
+TEST_F(CliTest, PathsThatAreNotUtf8AreWrittenAsGiven) {
+    fs::create_directories(dir_.Path("f\xfe"));
+    const std::string named = Plain("a\xff.mp3");
+    const std::string found = Plain("f\xfe/b\xe9.mp3");
+
+    const ProcessResult set = Cli({"set", "--copyright", "1", named, dir_.Path("f\xfe")});
+    const ProcessResult show = Cli({"show", named});
+    const ProcessResult jsonRun = Cli({"show", "--json", named});
+
+    EXPECT_EQ(set.exitStatus, 0);
+    EXPECT_EQ(set.out, named + ": OK\n" + found + ": OK\n");
+    EXPECT_EQ(show.out.rfind(named + ": MPEG-1 Layer III", 0), 0u) << show.out;
+    // JSON text must be UTF-8: the stray bytes become U+FFFD and the line still parses.
+    const std::vector<json> lines = JsonLines(jsonRun.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["path"], dir_.Path("a\xef\xbf\xbd.mp3"));
+    EXPECT_EQ(lines[0]["copyright"], 1);
+}
+
 TEST_F(CliTest, UsageErrorsExitWithTwoSayWhatWasWrongAndTouchNoFile) {
     const std::string path = Plain("keep.mp3");
     const timespec old{1000000000, 5};
