@@ -51,14 +51,19 @@ void MultiFileBrowser::FolderChosen(const std::string& folder) {
 
 void MultiFileBrowser::FilesDropped(const std::vector<std::string>& paths) {
     // The push buttons are left alone: a drop may arrive during a batch,
-    // which keeps them disabled until it ends.
+    // which keeps them disabled until it ends. Each run of files between two
+    // folders is added in one pass over the list, not one pass per file.
+    std::vector<std::string> files;
     for (const std::string& path : paths) {
-        if (IsFolder(path)) {
-            AppendFolder(path);
-        } else {
-            AppendNewPaths(view_, {path}, Settings.CheckItems);
+        if (!IsFolder(path)) {
+            files.push_back(path);
+            continue;
         }
+        AppendNewPaths(view_, files, Settings.CheckItems);
+        files.clear();
+        AppendFolder(path);
     }
+    AppendNewPaths(view_, files, Settings.CheckItems);
 }
 
 void MultiFileBrowser::SpeedButton1Click() {

@@ -82,10 +82,11 @@ TEST_F(FileGatheringTest, DroppedFolderIsSearchedInItsPlaceAmongTheDroppedPaths)
     const std::string folder = Folder("f");
     const std::string inside = Touch("f/in.wav");
     const std::string file = Touch("z.mp2");
+    const std::string before = Touch("a.txt");
 
-    browser_.FilesDropped({folder, file});
+    browser_.FilesDropped({before, folder, file, before});
 
-    EXPECT_EQ(view_.Paths(), (Paths{inside, file}));
+    EXPECT_EQ(view_.Paths(), (Paths{before, inside, file}));
     // A drop may come during a batch: it leaves the buttons as they are.
     EXPECT_TRUE(view_.buttonStates.empty());
 }
