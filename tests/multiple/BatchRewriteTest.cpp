@@ -163,6 +163,11 @@ TEST_F(BatchRewriteTest, ItemsChangedAheadOfTheWalkChangeWhatIsRewritten) {
     browser_.Settings.RemoveItems = true;
     view_.onEvents = [&](int pump) {
         if (pump == 1) {
+            // Events are handed on once the texts name the file, before it is touched.
+            EXPECT_EQ(view_.caption, "Rewriting: first.mp3");
+            EXPECT_EQ(view_.runningNumbers.back(), "1");
+            EXPECT_FALSE(view_.CommandButtonsEnabled());
+            EXPECT_FALSE(Rewritten(first));
             view_.items[1].checked = false; // the last checked item
             view_.items[2].checked = true;
             view_.AppendItem(dropped, true);
