@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -153,12 +152,9 @@ void TMultiFileDBox::ConnectControls() {
     connect(Button4, &QPushButton::clicked, this, &TMultiFileDBox::Button4Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMultiFileDBox::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMultiFileDBox::SpeedButton2Click);
-    connect(CheckListBox1, &TCheckListBox::PathsDropped, this,
-            [this](const std::vector<std::string>& paths) {
-                // The drop ends first: a folder search may take a while, and
-                // the program that started the drag waits for its end.
-                QTimer::singleShot(0, this, [this, paths] { WMDropFiles(paths); });
-            });
+    // Handled at once, so that a drop that arrives while the batch works on
+    // its last file is still reached by that batch.
+    connect(CheckListBox1, &TCheckListBox::PathsDropped, this, &TMultiFileDBox::WMDropFiles);
 }
 
 void TMultiFileDBox::keyPressEvent(QKeyEvent* event) {

@@ -56,8 +56,6 @@ bool DropAt(QWidget* window, QPoint point, const std::vector<std::string>& paths
         return false;
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    // The window handles the paths once the drop has ended.
-    QApplication::processEvents();
     return drop.isAccepted();
 }
 
@@ -142,6 +140,24 @@ TEST_F(AllRewriteDialogTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClo
     EXPECT_EQ(window_->windowTitle(), "Multiple File Browser");
     EXPECT_EQ(window_->Label3->text(), "0 Files");
     EXPECT_EQ(window_->CheckListBox1->font(), Form1->Edit1->font());
+}
+
+TEST_F(AllRewriteDialogTest, AFileDroppedWhileTheLastFileIsRewrittenIsReachedByTheSameBatch) {
+    const std::string first = Good("first.mp3");
+    const std::string dropped = Good("dropped.mp3");
+    ASSERT_TRUE(DropAt(window_, CentreOf(window_, window_->CheckListBox1), {first}));
+
+    // Arrives while the batch hands events on before rewriting its one file.
+    QTimer::singleShot(0, window_, [&] {
+        EXPECT_TRUE(DropAt(window_, CentreOf(window_, window_->CheckListBox1), {dropped}));
+    });
+    window_->Button2Click();
+
+    EXPECT_TRUE(Rewritten(first));
+    EXPECT_TRUE(Rewritten(dropped));
+    EXPECT_EQ(window_->Label1->text(), "2");
+    EXPECT_EQ(window_->Label3->text(), "1 Files");
+    EXPECT_EQ(Item(1)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(AllRewriteDialogTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
