@@ -169,7 +169,9 @@ void TForm1::CreateOpenDialog() {
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setDefaultSuffix("mp3");
-    // Qt matches these patterns without regard to letter case, so SONG.MP3 shows too.
+    // Qt's own dialog matches these patterns without regard to letter case, so
+    // SONG.MP3 shows too; some desktops' native dialogs would hide it.
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setNameFilters({
         "Supported Files (*.mp1 *.mp2 *.mp3 *.rmp *.wav)",
         "MPEG/Audio Files(.mp1; .mp2; .mp3) (*.mp1 *.mp2 *.mp3)",

@@ -4,7 +4,9 @@
 #include "tests/editor/ModalDriver.h"
 #include "tests/support/StreamBuilder.h"
 
+#include <QFileDialog>
 #include <QIcon>
+#include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -134,6 +136,73 @@ TEST_F(MainWindowTest, HeightFollowsTheToolAreaWhenABandGetsARowOfItsOwn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->height() > before; }, 2000));
     EXPECT_EQ(Form1->height(), ExpectedHeight());
     EXPECT_EQ(Form1->minimumHeight(), Form1->maximumHeight());
+}
+
+TEST_F(MainWindowTest, TheOpenDialogShowsSupportedFilesWhateverTheirCaseAndOpensTheChoice) {
+    const std::string music = dir.Path("music");
+    std::filesystem::create_directory(music);
+    dir.Write("music/SONG.MP3", ReadFile(song));
+    dir.Write("music/b.wav", {});
+    dir.Write("music/notes.txt", {});
+    // Native dialogs of some desktops match the patterns letter case and all.
+    EXPECT_TRUE(Form1->OpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+    ShowWith({});
+    Form1->SetInitialFolder(music);
+
+    QStringList listed;
+    QString startFolder;
+    int ticks = 0;
+    ModalDriver chooser([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        // The folder is read in the background: wait for its files.
+        const auto* view = dialog->findChild<QListView*>("listView");
+        const QModelIndex folder = view->rootIndex();
+        const int rows = view->model()->rowCount(folder);
+        if (++ticks > 300) {
+            dialog->reject(); // rather than wait for good
+            return;
+        }
+        if (rows < 2)
+            return;
+        for (int row = 0; row < rows; ++row)
+            listed << view->model()->index(row, 0, folder).data().toString();
+        startFolder = dialog->directory().path();
+        // As typed by the user into the file name field.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("SONG.MP3");
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its own
+    });
+    Form1->FileOpen->trigger();
+
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, (QStringList{"b.wav", "SONG.MP3"}));
+    EXPECT_EQ(startFolder.toStdString(), music);
+    EXPECT_EQ(Form1->FileName(), music + "/SONG.MP3");
+    EXPECT_EQ(Form1->InitialFolder(), music);
+    EXPECT_TRUE(Form1->ComboBox1->isEnabled());
+}
+
+TEST_F(MainWindowTest, WindowCommandsLeaveTheOpenFileAndItsChangesAlone) {
+    ShowWith({song});
+    Form1->ComboBox1->setFocus();
+    QTest::keyClick(Form1->ComboBox1, Qt::Key_Down);
+    ASSERT_TRUE(Form1->Modified());
+
+    std::vector<std::string> shown;
+    ModalDriver closer([&](QWidget* modal) {
+        shown.push_back(modal->objectName().toStdString());
+        modal->close();
+    });
+    for (QAction* command :
+         {Form1->FileRewriteMultiple, Form1->SettingsFrame, Form1->SettingsOther, Form1->HelpAbout})
+        command->trigger();
+
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"MultiFileDBox", "FrameDBox", "OtherDBox", "AboutBox"}));
+    EXPECT_EQ(Form1->FileName(), song);
+    EXPECT_TRUE(Form1->Modified());
+    EXPECT_EQ(Form1->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(BackgroundOf(Form1->ComboBox1), QColor(255, 0, 0));
 }
 
 TEST(ApplicationIcon, TheWindowIconIsBuiltIn) {
