@@ -23,7 +23,8 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A lowered outer edge around a raised inner one: an etched groove.
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Panel1->setGeometry(8, 8, 262, 98);
 
     ProductName = new QLabel("Velmora", Panel1);
