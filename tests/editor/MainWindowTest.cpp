@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QListView>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -136,6 +137,7 @@ TEST_F(MainWindowTest, HeightFollowsTheToolAreaWhenABandGetsARowOfItsOwn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->height() > before; }, 2000));
     EXPECT_EQ(Form1->height(), ExpectedHeight());
     EXPECT_EQ(Form1->minimumHeight(), Form1->maximumHeight());
+    EXPECT_LE(Form1->maximumWidth(), Form1->screen()->availableGeometry().width());
 }
 
 TEST_F(MainWindowTest, TheOpenDialogShowsSupportedFilesWhateverTheirCaseAndOpensTheChoice) {

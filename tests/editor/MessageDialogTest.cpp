@@ -2,11 +2,15 @@
 #include "editor/FlagChangedDialog.h"
 #include "editor/MultiErrorDialog.h"
 #include "editor/SaveDialog.h"
+#include "editor/SaveFailDialog.h"
+#include "editor/UnsupportedDialog.h"
 #include "tests/editor/ModalDriver.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(MessageDialog, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
     TFlagChangedDBox flagChanged;
@@ -40,5 +44,41 @@ TEST(MessageDialog, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
         EXPECT_EQ(c.dialog->exec(), c.result);
         EXPECT_EQ(visibleAfterKey.size(), c.keys.size());
         EXPECT_EQ(visibleAfterKey.front(), c.keys.size() > 1);
+    }
+}
+
+TEST(MessageDialog, FixedSizesButtonsAndCaptions) {
+    TCannotOpenDBox cannotOpen;
+    TUnsupportedDBox unsupported;
+    TSaveDBox save;
+    TRewriteFailDBox rewriteFail;
+    TFlagChangedDBox flagChanged;
+    TMultiErrorDBox multiError;
+    const struct {
+        TMessageDBox* dialog;
+        QSize size;
+        QStringList buttons;
+        QString caption;
+    } cases[] = {
+        {&cannotOpen, {230, 77}, {"&OK"}, ""},
+        {&unsupported, {230, 78}, {"&OK"}, ""},
+        {&save, {229, 88}, {"&OK", "&Cancel"}, ""},
+        {&rewriteFail, {229, 78}, {"&OK"}, "Rewriting Failure"},
+        {&flagChanged, {256, 85}, {"&Yes", "&No", "&Cancel"}, ""},
+        {&multiError, {270, 88}, {"C&ontinue", "&Cancel"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        EXPECT_EQ(c.dialog->size(), c.size);
+        EXPECT_EQ(c.dialog->minimumSize(), c.dialog->maximumSize());
+        EXPECT_FALSE(c.dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(c.dialog->windowTitle(), c.caption);
+        auto buttons = c.dialog->findChildren<QPushButton*>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        QStringList captions;
+        for (QPushButton* button : buttons)
+            captions << button->text();
+        EXPECT_EQ(captions, c.buttons);
     }
 }
