@@ -36,7 +36,6 @@ class TForm1 : public QMainWindow, private EditorView {
 
     const std::string& FileName() const { return editor_.FileName(); }
     bool Modified() const { return editor_.Modified(); }
-    const SingleFileEditor& Editor() const { return editor_; }
 
     // The arguments after the program's name (Qt's own options taken out),
     // looked at when the window is first shown.

@@ -30,7 +30,6 @@ class SingleFileEditor {
     const std::string& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
     EditorState State() const;
-    const TMP3File& MP3File() const { return mp3File_; }
 
     // Opens FileName and shows its flags, or reports why it cannot; a failure
     // leaves no file open.
