@@ -50,8 +50,10 @@ std::optional<FileTimes> TimesOf(int fd) {
 } // namespace
 
 bool FileStamp::operator==(const FileStamp& other) const {
-    return size == other.size && lastWrite.tv_sec == other.lastWrite.tv_sec &&
-           lastWrite.tv_nsec == other.lastWrite.tv_nsec;
+    const auto same = [](timespec a, timespec b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return size == other.size && same(lastWrite, other.lastWrite) && same(change, other.change);
 }
 
 bool CanOpenForReading(const std::string& path) {
@@ -81,5 +83,5 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path) {
     struct stat st {};
     if (::fstat(file.Descriptor(), &st) != 0)
         return std::nullopt;
-    return FileStamp{static_cast<int64_t>(st.st_size), st.st_mtim};
+    return FileStamp{static_cast<int64_t>(st.st_size), st.st_mtim, st.st_ctim};
 }

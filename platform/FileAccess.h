@@ -14,10 +14,13 @@ struct FileTimes {
     timespec lastWrite{};
 };
 
-// Size and last-write time, to tell whether another program changed a file.
+// Size, last-write and status-change time, to tell whether another program
+// changed a file. The change time catches a writer that keeps the size and
+// puts the last-write time back: nobody can set it.
 struct FileStamp {
     int64_t size = 0;
     timespec lastWrite{};
+    timespec change{};
     bool operator==(const FileStamp& other) const;
 };
 

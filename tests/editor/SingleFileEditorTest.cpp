@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace testsupport;
 using Kind = MessageDialogKind;
@@ -232,6 +233,23 @@ TEST_F(EditorTest, SaveRefusesAFileChangedOnDiskSinceOpenOrSinceTheLastSave) {
         EXPECT_EQ(editor.State(), EditorState::Changed);
         EXPECT_EQ(ReadFile(song), theirs);
     }
+}
+
+TEST_F(EditorTest, SaveRefusesAChangeThatKeptTheFilesSizeAndTime) {
+    // As the multiple-file window leaves a file when it keeps its time stamps.
+    SetLastWrite(song, OldTime);
+    OpenChanged();
+    editor.DontUpdateTimeStamp = true;
+    ASSERT_TRUE(editor.SaveCurrentFile());
+    editor.FlagListChange(FlagList::Private, 1);
+    // Let the clock that stamps a file's changes move on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const ByteVector theirs = Song(Flags(0, 0, 0, 1));
+    dir.Write("song.mp3", theirs);
+    SetLastWrite(song, OldTime);
+
+    EXPECT_FALSE(editor.SaveCurrentFile());
+    EXPECT_EQ(ReadFile(song), theirs);
 }
 
 TEST_F(EditorTest, TheStampLeftByOurOwnSaveIsTheOneTheNextSaveExpects) {
