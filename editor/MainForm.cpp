@@ -34,6 +34,16 @@ std::vector<std::string> DroppedPaths(const QMimeData* data) {
     return LocalPathsFromUriList(data->data(UriListFormat).toStdString());
 }
 
+// The window only reads what is dropped: it takes a copy and never a move,
+// after which the file manager could delete the file.
+bool AcceptAsCopy(QDropEvent* event) {
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 QComboBox* PickOnlyList(const QString& name, const QStringList& items) {
     auto* list = new QComboBox;
     list->setObjectName(name);
@@ -292,14 +302,13 @@ void TForm1::SaveSettings() {
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedPaths(event->mimeData()).empty())
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     const std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    if (paths.empty())
+    if (paths.empty() || !AcceptAsCopy(event))
         return;
-    event->acceptProposedAction();
     // The drop ends first; the question and the open may show modal dialogs.
     QTimer::singleShot(0, this, [this, paths] { WMDropFiles(paths); });
 }

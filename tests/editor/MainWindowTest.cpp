@@ -94,6 +94,26 @@ TEST_F(MainWindowTest, ADropOpensTheFirstFile) {
     EXPECT_EQ(Form1->FileName(), song);
 }
 
+TEST_F(MainWindowTest, ADropIsTakenAsACopyNeverAsAMove) {
+    ShowWith({});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(song))});
+    // Shift asks the file manager for a move, after which it may delete the file.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(20, 20), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(Form1, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(20, 20), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(Form1, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form1->FileName().empty(); }, 2000));
+    EXPECT_TRUE(std::filesystem::exists(song));
+}
+
 TEST_F(MainWindowTest, ShortcutsReachTheirActions) {
     ShowWith({song});
     ModalDriver closer([](QWidget* modal) { modal->close(); });
