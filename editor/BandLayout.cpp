@@ -27,8 +27,10 @@ void BandLayout::SetBreak(int position, bool breakBefore) {
     bands_.at(position).breakBefore = breakBefore;
 }
 
+// A width from a hand-edited settings file may be anything; within the tool
+// area's own limits, the sums of a row can never overflow.
 void BandLayout::SetWidth(int position, int width) {
-    bands_.at(position).width = width;
+    bands_.at(position).width = std::clamp(width, 0, MaxWidth);
 }
 
 void BandLayout::SetHeaderWidth(int position, int headerWidth) {

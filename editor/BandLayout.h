@@ -37,6 +37,7 @@ class BandLayout {
   public:
     static constexpr int Separator = 2;       // between two bands of a line, and between lines
     static constexpr int VerticalPadding = 1; // above and below the controls of a line
+    static constexpr int MaxWidth = 10000;    // the tool area is never wider
 
     void Add(const Band& band);
 

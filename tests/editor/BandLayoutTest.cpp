@@ -73,6 +73,22 @@ TEST(BandLayout, ANarrowAreaSqueezesBandsThenWrapsThemWithoutTouchingBreaks) {
     EXPECT_FALSE(layout.Break(5));
 }
 
+TEST(BandLayout, WidthsOutOfAnyRangeStayWithinTheToolArea) {
+    BandLayout layout = DesignBands();
+    layout.SetWidth(3, 2147483647);
+    layout.SetWidth(4, -2147483647);
+    EXPECT_EQ(layout.Width(3), BandLayout::MaxWidth);
+    EXPECT_EQ(layout.Width(4), 0);
+
+    const Arrangement arrangement = layout.Arrange(Width);
+    int rowWidth = 0;
+    for (int p = 2; p < 6; ++p) {
+        EXPECT_GE(arrangement.places[p].width, layout.LeastWidth(p));
+        rowWidth += arrangement.places[p].width + BandLayout::Separator;
+    }
+    EXPECT_LE(rowWidth, 4 * BandLayout::MaxWidth);
+}
+
 TEST(BandLayout, MaximizeLeavesTheOthersOfTheLineTheirLeastWidth) {
     BandLayout layout = DesignBands();
     layout.Maximize(3, Width);
