@@ -19,6 +19,16 @@ std::vector<std::string> DroppedPaths(const QMimeData* data) {
     return LocalPathsFromUriList(data->data(UriListFormat).toStdString());
 }
 
+// The list only reads what is dropped: it takes a copy and never a move,
+// after which the file manager could delete the files.
+bool AcceptAsCopy(QDropEvent* event) {
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 } // namespace
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
@@ -54,18 +64,17 @@ void TCheckListBox::SetCheckedAt(int index, bool checked) {
 
 void TCheckListBox::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedPaths(event->mimeData()).empty())
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
 }
 
 void TCheckListBox::dragMoveEvent(QDragMoveEvent* event) {
     if (!DroppedPaths(event->mimeData()).empty())
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
 }
 
 void TCheckListBox::dropEvent(QDropEvent* event) {
     const std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    if (paths.empty())
+    if (paths.empty() || !AcceptAsCopy(event))
         return;
-    event->acceptProposedAction();
     emit PathsDropped(paths);
 }

@@ -33,8 +33,10 @@ QByteArray UriList(const std::vector<std::string>& paths) {
 }
 
 // Delivers a drop as Qt does: to the innermost widget under the point that
-// takes drops, looking no further than the window. False when none takes it.
-bool DropAt(QWidget* window, QPoint point, const std::vector<std::string>& paths) {
+// takes drops, looking no further than the window. False when none takes it;
+// else the action the window took goes to taken.
+bool DropAt(QWidget* window, QPoint point, const std::vector<std::string>& paths,
+            Qt::DropActions actions = Qt::CopyAction, Qt::DropAction* taken = nullptr) {
     QWidget* target = window->childAt(point);
     QPoint at = point;
     if (target == nullptr) {
@@ -50,12 +52,17 @@ bool DropAt(QWidget* window, QPoint point, const std::vector<std::string>& paths
     }
     QMimeData data;
     data.setData("text/uri-list", UriList(paths));
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Shift asks for a move, where the source allows one.
+    const Qt::KeyboardModifiers keys =
+        actions & Qt::MoveAction ? Qt::ShiftModifier : Qt::NoModifier;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, keys);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
         return false;
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, keys);
     QApplication::sendEvent(target, &drop);
+    if (taken != nullptr)
+        *taken = drop.dropAction();
     return drop.isAccepted();
 }
 
@@ -204,6 +211,19 @@ TEST_F(AllRewriteDialogTest, OnlyTheListTakesDrops) {
     EXPECT_TRUE(
         DropAt(window_, CentreOf(window_, window_->CheckListBox1), {dir_.Path("folder"), file}));
     EXPECT_EQ(Listed(), (std::vector<std::string>{inFolder, file}));
+}
+
+TEST_F(AllRewriteDialogTest, TheListTakesADropAsACopyNeverAsAMove) {
+    const std::string file = Good("song.mp3");
+    const QPoint list = CentreOf(window_, window_->CheckListBox1);
+
+    // A file manager deletes what it moved; the list only reads the paths.
+    EXPECT_FALSE(DropAt(window_, list, {file}, Qt::MoveAction));
+    EXPECT_EQ(window_->CheckListBox1->count(), 0);
+    Qt::DropAction taken = Qt::IgnoreAction;
+    EXPECT_TRUE(DropAt(window_, list, {file}, Qt::CopyAction | Qt::MoveAction, &taken));
+    EXPECT_EQ(taken, Qt::CopyAction);
+    EXPECT_EQ(Listed(), std::vector<std::string>{file});
 }
 
 TEST_F(AllRewriteDialogTest, TheSmallButtonsShowTheirBoxesAndSetEveryMark) {
