@@ -2,12 +2,12 @@
 
 #include "editor/About.h"
 #include "editor/CannotOpenDialog.h"
+#include "editor/FileDrops.h"
 #include "editor/FlagChangedDialog.h"
 #include "editor/PathText.h"
 #include "editor/SaveDialog.h"
 #include "editor/SaveFailDialog.h"
 #include "editor/UnsupportedDialog.h"
-#include "editor/UriList.h"
 #include "multiple/AllRewriteDialog.h"
 #include "settings/FrameDialog.h"
 #include "settings/MainWindowSettings.h"
@@ -25,24 +25,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-const QString UriListFormat = QStringLiteral("text/uri-list");
-
-std::vector<std::string> DroppedPaths(const QMimeData* data) {
-    if (data == nullptr || !data->hasFormat(UriListFormat))
-        return {};
-    return LocalPathsFromUriList(data->data(UriListFormat).toStdString());
-}
-
-// The window only reads what is dropped: it takes a copy and never a move,
-// after which the file manager could delete the file.
-bool AcceptAsCopy(QDropEvent* event) {
-    if (!(event->possibleActions() & Qt::CopyAction))
-        return false;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
 
 QComboBox* PickOnlyList(const QString& name, const QStringList& items) {
     auto* list = new QComboBox;

@@ -1,6 +1,6 @@
 #include "multiple/CheckListBox.h"
 
-#include "editor/UriList.h"
+#include "editor/FileDrops.h"
 
 #include <QByteArray>
 #include <QDragEnterEvent>
@@ -10,24 +10,7 @@
 
 namespace {
 
-const QString UriListFormat = QStringLiteral("text/uri-list");
 constexpr int PathRole = Qt::UserRole;
-
-std::vector<std::string> DroppedPaths(const QMimeData* data) {
-    if (data == nullptr || !data->hasFormat(UriListFormat))
-        return {};
-    return LocalPathsFromUriList(data->data(UriListFormat).toStdString());
-}
-
-// The list only reads what is dropped: it takes a copy and never a move,
-// after which the file manager could delete the files.
-bool AcceptAsCopy(QDropEvent* event) {
-    if (!(event->possibleActions() & Qt::CopyAction))
-        return false;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
 
 } // namespace
 
