@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -175,8 +176,13 @@ void TMultiFileDBox::showEvent(QShowEvent* event) {
 
 void TMultiFileDBox::FormShow() {
     browser_.FormShow();
-    if (Form1 != nullptr)
+    if (Form1 != nullptr) {
+        // The path field's font, its colour included.
         CheckListBox1->setFont(Form1->Edit1->font());
+        QPalette palette = CheckListBox1->palette();
+        palette.setColor(QPalette::Text, Form1->Edit1->palette().color(QPalette::Text));
+        CheckListBox1->setPalette(palette);
+    }
 }
 
 void TMultiFileDBox::Button1Click() {

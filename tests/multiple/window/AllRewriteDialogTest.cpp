@@ -141,12 +141,16 @@ TEST_F(AllRewriteDialogTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClo
     // The close asked for during the batch happens once it has ended.
     EXPECT_FALSE(window_->isVisible());
 
-    // Opening again starts empty, in the path field's font.
+    // Opening again starts empty, in the path field's font and colour.
+    QPalette fieldPalette = Form1->Edit1->palette();
+    fieldPalette.setColor(QPalette::Text, QColor(0, 0, 255));
+    Form1->Edit1->setPalette(fieldPalette);
     window_->show();
     EXPECT_EQ(window_->CheckListBox1->count(), 0);
     EXPECT_EQ(window_->windowTitle(), "Multiple File Browser");
     EXPECT_EQ(window_->Label3->text(), "0 Files");
     EXPECT_EQ(window_->CheckListBox1->font(), Form1->Edit1->font());
+    EXPECT_EQ(window_->CheckListBox1->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
 TEST_F(AllRewriteDialogTest, AFileDroppedWhileTheLastFileIsRewrittenIsReachedByTheSameBatch) {
