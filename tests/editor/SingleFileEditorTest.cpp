@@ -23,16 +23,7 @@ constexpr Rgb Yellow{255, 255, 0};
 constexpr Rgb Red{255, 0, 0};
 constexpr timespec OldTime{1000000000, 123456789};
 
-FrameSpec Flags(int privateBit, int original, int copyright, int emphasis) {
-    FrameSpec spec;
-    spec.privateBit = privateBit;
-    spec.original = original;
-    spec.copyright = copyright;
-    spec.emphasis = emphasis;
-    return spec;
-}
-
-ByteVector Song(const FrameSpec& spec = Flags(0, 1, 0, 0)) {
+ByteVector Song(const FrameSpec& spec = WithFlags(0, 1, 0, 0)) {
     return StreamBuilder().Frames(spec, FrameCount).Bytes();
 }
 
@@ -81,7 +72,7 @@ class EditorTest : public ::testing::Test {
     FakeEditorView view;
     SingleFileEditor editor{view};
     std::string song = dir.Write("song.mp3", Song());
-    std::string other = dir.Write("other.mp3", Song(Flags(1, 0, 1, 3)));
+    std::string other = dir.Write("other.mp3", Song(WithFlags(1, 0, 1, 3)));
 };
 
 TEST_F(EditorTest, OpenShowsTheFirstHeadersFlagsAndEnablesEditing) {
@@ -214,7 +205,7 @@ TEST_F(EditorTest, EverySavePutsBackTheTimesReadAtOpen) {
 }
 
 TEST_F(EditorTest, SaveRefusesAFileChangedOnDiskSinceOpenOrSinceTheLastSave) {
-    const ByteVector theirs = Song(Flags(0, 0, 0, 1));
+    const ByteVector theirs = Song(WithFlags(0, 0, 0, 1));
     for (bool savedBefore : {false, true}) {
         SCOPED_TRACE(savedBefore);
         dir.Write("song.mp3", Song());
@@ -244,7 +235,7 @@ TEST_F(EditorTest, SaveRefusesAChangeThatKeptTheFilesSizeAndTime) {
     editor.FlagListChange(FlagList::Private, 1);
     // Let the clock that stamps a file's changes move on.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const ByteVector theirs = Song(Flags(0, 0, 0, 1));
+    const ByteVector theirs = Song(WithFlags(0, 0, 0, 1));
     dir.Write("song.mp3", theirs);
     SetLastWrite(song, OldTime);
 

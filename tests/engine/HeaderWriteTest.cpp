@@ -13,18 +13,10 @@ using testsupport::Rmp3File;
 using testsupport::StreamBuilder;
 using testsupport::WaveFile;
 using testsupport::WaveLayout;
+using testsupport::WithFlags;
 
 constexpr int32_t kFrame = 417;
 constexpr uint8_t kCopyrightBit = 0x08; // byte 3, bit 3
-
-FrameSpec WithFlags(int privateBit, int original, int copyright, int emphasis) {
-    FrameSpec spec;
-    spec.privateBit = privateBit;
-    spec.original = original;
-    spec.copyright = copyright;
-    spec.emphasis = emphasis;
-    return spec;
-}
 
 // The bytes with the copyright bit set in the header at each offset.
 ByteVector WithCopyright(ByteVector bytes, const std::vector<size_t>& headers) {

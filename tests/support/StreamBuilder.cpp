@@ -185,4 +185,13 @@ ByteVector ReadFile(const std::string& path) {
     return ByteVector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+FrameSpec WithFlags(int privateBit, int original, int copyright, int emphasis) {
+    FrameSpec spec;
+    spec.privateBit = privateBit;
+    spec.original = original;
+    spec.copyright = copyright;
+    spec.emphasis = emphasis;
+    return spec;
+}
+
 } // namespace testsupport

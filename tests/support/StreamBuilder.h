@@ -31,6 +31,9 @@ struct FrameSpec {
     std::optional<int32_t> length;
 };
 
+// The default frame with the four flags given.
+FrameSpec WithFlags(int privateBit, int original, int copyright, int emphasis);
+
 FrameHeader::Bytes MakeHeader(const FrameSpec& spec);
 
 // The header followed by payload bytes that never form a sync.
