@@ -1,6 +1,7 @@
 #include "cli/ShowCommand.h"
 
 #include "cli/ResultLines.h"
+#include "engine/FlagNames.h"
 #include "engine/FrameHeader.h"
 #include "engine/MP3File.h"
 #include "engine/TagFrame.h"
@@ -59,14 +60,12 @@ const char* VersionName(const Bytes& h) {
 }
 
 const char* YesNo(int bit) {
-    return bit != 0 ? "Yes" : "No";
+    return NoYesNames[bit != 0 ? 1 : 0];
 }
 
 // The names of the emphasis list of the windows.
 const char* EmphasisName(int value) {
-    static constexpr std::array<const char*, 4> names{"None", "50/15 microsec", "Invalid",
-                                                      "CCITT j.17"};
-    return names[static_cast<size_t>(value & 3)];
+    return EmphasisNames[static_cast<size_t>(value & 3)];
 }
 
 std::string FlagsText(const Bytes& h) {

@@ -4,6 +4,7 @@
 #include "editor/CannotOpenDialog.h"
 #include "editor/FileDrops.h"
 #include "editor/FlagChangedDialog.h"
+#include "editor/ItemTexts.h"
 #include "editor/PathText.h"
 #include "editor/SaveDialog.h"
 #include "editor/SaveFailDialog.h"
@@ -130,10 +131,10 @@ void TForm1::CreateToolArea() {
     Edit1->setReadOnly(true);
     Edit1->setAcceptDrops(false);
 
-    ComboBox1 = PickOnlyList("ComboBox1", {"No", "Yes"});
-    ComboBox2 = PickOnlyList("ComboBox2", {"No", "Yes"});
-    ComboBox3 = PickOnlyList("ComboBox3", {"No", "Yes"});
-    ComboBox4 = PickOnlyList("ComboBox4", {"None", "50/15 microsec", "Invalid", "CCITT j.17"});
+    ComboBox1 = PickOnlyList("ComboBox1", ItemTexts(NoYesNames));
+    ComboBox2 = PickOnlyList("ComboBox2", ItemTexts(NoYesNames));
+    ComboBox3 = PickOnlyList("ComboBox3", ItemTexts(NoYesNames));
+    ComboBox4 = PickOnlyList("ComboBox4", ItemTexts(EmphasisNames));
     // Only the user's picks count as changes, also a pick of the item shown.
     connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
     connect(ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);

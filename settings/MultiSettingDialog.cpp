@@ -1,5 +1,6 @@
 #include "settings/MultiSettingDialog.h"
 
+#include "editor/ItemTexts.h"
 #include "editor/MessageDesigns.h"
 #include "multiple/AllRewriteDialog.h"
 #include "settings/MultiSetting.h"
@@ -52,7 +53,7 @@ void TMultiSettingDBox::CreateControls() {
                                 {232, 20, 113, RowHeight});
 
     GroupBox2 = PlaceControl(new QGroupBox(" Flags ", this), "GroupBox2", {8, 62, 422, 84});
-    const QStringList noYes = {"No", "Yes"};
+    const QStringList noYes = ItemTexts(NoYesNames);
     CheckBox1 =
         PlaceControl(new QCheckBox("Private", GroupBox2), "CheckBox1", {16, 21, 81, RowHeight});
     ComboBox1 =
@@ -67,9 +68,8 @@ void TMultiSettingDBox::CreateControls() {
         PlaceControl(PickOnlyList(noYes, GroupBox2), "ComboBox3", {110, 50, 97, ListHeight});
     CheckBox4 =
         PlaceControl(new QCheckBox("Emphasis", GroupBox2), "CheckBox4", {224, 54, 81, RowHeight});
-    ComboBox4 =
-        PlaceControl(PickOnlyList({"None", "50/15 microsec", "Invalid", "CCITT j.17"}, GroupBox2),
-                     "ComboBox4", {312, 50, 97, ListHeight});
+    ComboBox4 = PlaceControl(PickOnlyList(ItemTexts(EmphasisNames), GroupBox2), "ComboBox4",
+                             {312, 50, 97, ListHeight});
 
     CheckBox6 = PlaceControl(new QCheckBox("Don't update time stamps", this), "CheckBox6",
                              {16, 158, 177, RowHeight});
