@@ -40,13 +40,13 @@ TEST(ExecutablePath, TheRunningProgramAndItsReplacement) {
 }
 
 TEST(ExecutablePath, AProgramReplacedWhileRunningKeepsItsPath) {
-    TempFolder folder;
-    const std::string upgraded = folder.File("velmora");
+    testsupport::TempDir folder;
+    const std::string upgraded = folder.Path("velmora");
     WriteText(upgraded, "");
     EXPECT_EQ(ExecutablePathFromLink(upgraded + " (deleted)"), upgraded);
-    EXPECT_EQ(ExecutablePathFromLink(folder.File("removed (deleted)")), folder.File("removed"));
+    EXPECT_EQ(ExecutablePathFromLink(folder.Path("removed (deleted)")), folder.Path("removed"));
     // A program that is really named so keeps its name.
-    const std::string named = folder.File("odd (deleted)");
+    const std::string named = folder.Path("odd (deleted)");
     WriteText(named, "");
     EXPECT_EQ(ExecutablePathFromLink(named), named);
     EXPECT_EQ(ExecutablePathFromLink(upgraded), upgraded);
@@ -71,28 +71,28 @@ TEST(ExecutablePath, SettingsFileBesideTheProgram) {
 }
 
 TEST(ExecutablePath, AFolderThatCannotBeWrittenSendsTheFileToTheConfigFolder) {
-    TempFolder program;
-    TempFolder config;
-    const std::string executable = program.File("velmora");
-    EXPECT_EQ(SettingsFilePath(executable), program.File("velmora.ini"));
+    testsupport::TempDir program;
+    testsupport::TempDir config;
+    const std::string executable = program.Path("velmora");
+    EXPECT_EQ(SettingsFilePath(executable), program.Path("velmora.ini"));
 
-    const std::string keptFile = program.File("kept.ini");
+    const std::string keptFile = program.Path("kept.ini");
     WriteText(keptFile, "");
-    UnwritableFolder locked(program.Path());
+    UnwritableFolder locked(program.Root());
     if (!locked.Usable())
         GTEST_SKIP() << locked.Reason();
 
     {
-        ScopedEnvironment xdg("XDG_CONFIG_HOME", config.Path().c_str());
-        EXPECT_EQ(SettingsFilePath(executable), config.File("velmora/velmora.ini"));
-        EXPECT_EQ(SettingsFilePath(""), config.File("velmora/velmora.ini"));
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", config.Root().c_str());
+        EXPECT_EQ(SettingsFilePath(executable), config.Path("velmora/velmora.ini"));
+        EXPECT_EQ(SettingsFilePath(""), config.Path("velmora/velmora.ini"));
         // An existing file that can be written stays in use.
-        EXPECT_EQ(SettingsFilePath(program.File("kept")), keptFile);
+        EXPECT_EQ(SettingsFilePath(program.Path("kept")), keptFile);
     }
     {
         ScopedEnvironment xdg("XDG_CONFIG_HOME", "relative/config");
-        ScopedEnvironment home("HOME", config.Path().c_str());
-        EXPECT_EQ(SettingsFilePath(executable), config.File(".config/velmora/velmora.ini"));
+        ScopedEnvironment home("HOME", config.Root().c_str());
+        EXPECT_EQ(SettingsFilePath(executable), config.Path(".config/velmora/velmora.ini"));
     }
 }
 

@@ -42,13 +42,13 @@ TEST(IniInteger, DecimalAndHexadecimalOnlyWithinThe32BitRange) {
 }
 
 TEST(IniFile, MissingFileSectionKeyOrNumberReadAsTheDefault) {
-    TempFolder folder;
-    TIniFile missing(folder.File("none.ini"));
+    testsupport::TempDir folder;
+    TIniFile missing(folder.Path("none.ini"));
     EXPECT_EQ(missing.ReadInteger("Form", "Top", 100), 100);
     EXPECT_EQ(missing.ReadString("Font", "Name", "Arial"), "Arial");
     EXPECT_TRUE(missing.ReadBool("Frame", "FirstOnly", true));
 
-    const std::string path = folder.File("v.ini");
+    const std::string path = folder.Path("v.ini");
     WriteText(path, "[Frame]\nA=2\nB=-1\nC=yes\nD=\nE=0\nHex=0x1F\nBad=12abc\n");
     TIniFile ini(path);
     EXPECT_TRUE(ini.ReadBool("Frame", "A", false));
@@ -66,8 +66,8 @@ TEST(IniFile, MissingFileSectionKeyOrNumberReadAsTheDefault) {
 }
 
 TEST(IniFile, NamesMatchIgnoringCaseAndTheFirstOfDuplicatesWins) {
-    TempFolder folder;
-    const std::string path = folder.File("v.ini");
+    testsupport::TempDir folder;
+    const std::string path = folder.Path("v.ini");
     WriteText(path, "[FORM]\ntop = 5\nTOP=6\n[Font\\Style]\nIsBold=1\n[form]\nLeft=9\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 5);
@@ -80,8 +80,8 @@ TEST(IniFile, NamesMatchIgnoringCaseAndTheFirstOfDuplicatesWins) {
 }
 
 TEST(IniFile, WriteChangesOneKeyAndKeepsEveryOtherByte) {
-    TempFolder folder;
-    const std::string path = folder.File("v.ini");
+    testsupport::TempDir folder;
+    const std::string path = folder.Path("v.ini");
     const std::string before = "; kept comment\r\n"
                                "[Form]\r\n"
                                "Top=1\r\n"
@@ -110,8 +110,8 @@ TEST(IniFile, WriteChangesOneKeyAndKeepsEveryOtherByte) {
 }
 
 TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
-    TempFolder folder;
-    const std::string path = folder.File("v.ini");
+    testsupport::TempDir folder;
+    const std::string path = folder.Path("v.ini");
     WriteText(path, "\xEF\xBB\xBF[Form]\nTop=5\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 5);
@@ -120,13 +120,13 @@ TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
 }
 
 TEST(IniFile, WritesCreateTheFileAndEndAnUnfinishedLastLine) {
-    TempFolder folder;
-    TIniFile fresh(folder.File("sub/new.ini"));
+    testsupport::TempDir folder;
+    TIniFile fresh(folder.Path("sub/new.ini"));
     ASSERT_TRUE(fresh.WriteBool("Frame", "FirstOnly", false));
     ASSERT_TRUE(fresh.WriteInteger("Frame", "Other", 3));
     EXPECT_EQ(ReadText(fresh.FileName()), "[Frame]\nFirstOnly=0\nOther=3\n");
 
-    const std::string path = folder.File("v.ini");
+    const std::string path = folder.Path("v.ini");
     WriteText(path, "[A]\nx=1");
     TIniFile ini(path);
     ASSERT_TRUE(ini.WriteInteger("A", "y", 2));
@@ -134,8 +134,8 @@ TEST(IniFile, WritesCreateTheFileAndEndAnUnfinishedLastLine) {
 }
 
 TEST(IniFile, StringsReadBackExactly) {
-    TempFolder folder;
-    TIniFile ini(folder.File("v.ini"));
+    testsupport::TempDir folder;
+    TIniFile ini(folder.Path("v.ini"));
     const std::string values[] = {
         "/home/user/My Music",
         " leading and trailing ",
@@ -156,8 +156,8 @@ TEST(IniFile, StringsReadBackExactly) {
 }
 
 TEST(IniFile, ValuesAndNamesThatWouldBreakTheFileAreFailedWrites) {
-    TempFolder folder;
-    const std::string path = folder.File("v.ini");
+    testsupport::TempDir folder;
+    const std::string path = folder.Path("v.ini");
     const std::string before = "[Folder]\nInit=/music\n";
     WriteText(path, before);
     TIniFile ini(path);
@@ -169,18 +169,18 @@ TEST(IniFile, ValuesAndNamesThatWouldBreakTheFileAreFailedWrites) {
     EXPECT_FALSE(ini.WriteString("Folder]\n[Form", "Top", "1"));
     EXPECT_EQ(ReadText(path), before);
 
-    TIniFile missing(folder.File("missing.ini"));
+    TIniFile missing(folder.Path("missing.ini"));
     EXPECT_FALSE(missing.WriteString("Folder", "Init", "a\nb"));
     EXPECT_FALSE(std::filesystem::exists(missing.FileName()));
 }
 
 TEST(IniFile, AFileThatIsNoRegularFileReadsAsDefaultsAndTakesNoWrite) {
-    TempFolder folder;
-    TIniFile onFolder(folder.Path());
+    testsupport::TempDir folder;
+    TIniFile onFolder(folder.Root());
     EXPECT_EQ(onFolder.ReadInteger("Form", "Top", 100), 100);
     EXPECT_FALSE(onFolder.WriteInteger("Form", "Top", 1));
 
-    const std::string fifo = folder.File("fifo.ini");
+    const std::string fifo = folder.Path("fifo.ini");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     TIniFile onFifo(fifo);
     EXPECT_EQ(onFifo.ReadInteger("Form", "Top", 100), 100);
@@ -188,8 +188,8 @@ TEST(IniFile, AFileThatIsNoRegularFileReadsAsDefaultsAndTakesNoWrite) {
 }
 
 TEST(IniFile, AWriteKeepsTheFilesPermissions) {
-    TempFolder folder;
-    const std::string path = folder.File("v.ini");
+    testsupport::TempDir folder;
+    const std::string path = folder.Path("v.ini");
     WriteText(path, "[A]\nx=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     TIniFile ini(path);
@@ -198,18 +198,18 @@ TEST(IniFile, AWriteKeepsTheFilesPermissions) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     // No temporary file stays behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
 }
 
 TEST(IniFile, AFolderThatCannotBeWrittenFailsTheWriteAndKeepsTheOldFile) {
-    TempFolder folder;
-    const std::string kept = folder.File("kept.ini");
+    testsupport::TempDir folder;
+    const std::string kept = folder.Path("kept.ini");
     WriteText(kept, "[A]\nx=1\n");
-    UnwritableFolder locked(folder.Path());
+    UnwritableFolder locked(folder.Root());
     if (!locked.Usable())
         GTEST_SKIP() << locked.Reason();
 
-    TIniFile missing(folder.File("new.ini"));
+    TIniFile missing(folder.Path("new.ini"));
     EXPECT_FALSE(missing.WriteInteger("Form", "Top", 1));
     EXPECT_FALSE(std::filesystem::exists(missing.FileName()));
 

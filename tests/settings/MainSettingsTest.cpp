@@ -31,8 +31,8 @@ FakeMainWindow AllChanged() {
 }
 
 TEST(MainSettings, NoFileGivesEveryDefault) {
-    TempFolder folder;
-    TIniFile store(folder.File("velmora.ini"));
+    testsupport::TempDir folder;
+    TIniFile store(folder.Path("velmora.ini"));
     FakeMainWindow window;
     ASSERT_TRUE(LoadMainSettings(store, "/opt/velmora", window));
 
@@ -54,8 +54,8 @@ TEST(MainSettings, NoFileGivesEveryDefault) {
 }
 
 TEST(MainSettings, EverythingSavedComesBack) {
-    TempFolder folder;
-    TIniFile store(folder.File("velmora.ini"));
+    testsupport::TempDir folder;
+    TIniFile store(folder.Path("velmora.ini"));
     const FakeMainWindow saved = AllChanged();
     ASSERT_TRUE(SaveMainSettings(store, saved));
 
@@ -164,8 +164,8 @@ TEST(MainSettings, EveryOneOfThe720BandOrdersComesBack) {
 }
 
 TEST(MainSettings, EmphasisBandMovedToTheFrontOfItsRowThroughARealFile) {
-    TempFolder folder;
-    TIniFile store(folder.File("velmora.ini"));
+    testsupport::TempDir folder;
+    TIniFile store(folder.Path("velmora.ini"));
     FakeMainWindow saved;
     saved.bands.bands = {{0, true, 566},  {1, true, 566},  {5, true, 150},
                          {2, false, 114}, {3, false, 119}, {4, false, 144}};
@@ -213,8 +213,8 @@ TEST(MainSettings, MissingBreaksAndWidthsFollowThePositionNotTheBand) {
 }
 
 TEST(MainSettings, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
-    TempFolder folder;
-    TIniFile store(folder.File("velmora.ini"));
+    testsupport::TempDir folder;
+    TIniFile store(folder.Path("velmora.ini"));
     WriteText(store.FileName(), "[Font]\nName=Old Font\n[CoolBar]\nIndex0=0\nWidth0=77\n");
     FakeMainWindow window = AllChanged();
     window.initialFolder = "/home/user/new\nline";

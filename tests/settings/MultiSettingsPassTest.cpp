@@ -45,8 +45,8 @@ void ExpectSame(const MultiSettings& a, const MultiSettings& b) {
 }
 
 TEST(MultiSettingsPass, NoFileGivesEveryDefault) {
-    TempFolder folder;
-    TIniFile store(folder.File("velmora.ini"));
+    testsupport::TempDir folder;
+    TIniFile store(folder.Path("velmora.ini"));
     FakePlacement window;
     MultiSettings settings;
     LoadMultiSettings(store, "/opt/velmora", window, settings);
@@ -66,8 +66,8 @@ TEST(MultiSettingsPass, NoFileGivesEveryDefault) {
 }
 
 TEST(MultiSettingsPass, EverythingSavedComesBackAndTheSecondCloseWins) {
-    TempFolder folder;
-    TIniFile store(folder.File("velmora.ini"));
+    testsupport::TempDir folder;
+    TIniFile store(folder.Path("velmora.ini"));
     WriteText(store.FileName(), "[Form]\nTop=5\n[Multi]\nUnknown=kept\n");
     FakePlacement window;
     window.place = {-10, 20, 640, 480};
@@ -106,8 +106,8 @@ TEST(MultiSettingsPass, BothPassesTakeTheKeysInTheOrderOfTheFilesLayout) {
 }
 
 TEST(MultiSettingsPass, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
-    TempFolder folder;
-    TIniFile store(folder.File("velmora.ini"));
+    testsupport::TempDir folder;
+    TIniFile store(folder.Path("velmora.ini"));
     WriteText(store.FileName(), "[Multi]\nPrivate=0\nEmphasisIndex=2\n");
     FakePlacement window;
     MultiSettings settings = AllChanged();

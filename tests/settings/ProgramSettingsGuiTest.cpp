@@ -43,9 +43,9 @@ void RunProgramWith(const std::function<void()>& steps) {
 }
 
 TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
-    TempFolder folder;
+    testsupport::TempDir folder;
     const std::string programPath = ExecutablePath();
-    SetExecutablePathForTests(folder.File("velmora"));
+    SetExecutablePathForTests(folder.Path("velmora"));
 
     std::vector<int> widths;
     RunProgramWith([&widths] {
@@ -75,7 +75,7 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
             MultiFileDBox->close();
         });
     });
-    ASSERT_TRUE(std::filesystem::exists(folder.File("velmora.ini")));
+    ASSERT_TRUE(std::filesystem::exists(folder.Path("velmora.ini")));
 
     RunProgramWith([&widths] {
         EXPECT_FALSE(Form1->FirstFrameOnly());
@@ -92,10 +92,10 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
 }
 
 TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat) {
-    TempFolder folder;
+    testsupport::TempDir folder;
     const std::string programPath = ExecutablePath();
-    SetExecutablePathForTests(folder.File("velmora"));
-    TIniFile store(folder.File("velmora.ini"));
+    SetExecutablePathForTests(folder.Path("velmora"));
+    TIniFile store(folder.Path("velmora.ini"));
     CreateWindows();
 
     MultiFileDBox->Settings().NoErrorDbox = true;
@@ -118,9 +118,9 @@ TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat
 }
 
 TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
-    TempFolder folder;
+    testsupport::TempDir folder;
     const std::string programPath = ExecutablePath();
-    SetExecutablePathForTests(folder.File("velmora"));
+    SetExecutablePathForTests(folder.Path("velmora"));
 
     auto answerFontDialog = [](bool ok) {
         QTimer::singleShot(0, [ok] {
@@ -146,7 +146,7 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
         EXPECT_TRUE(Form1->Edit1->font().bold());
     });
 
-    TIniFile store(folder.File("velmora.ini"));
+    TIniFile store(folder.Path("velmora.ini"));
     EXPECT_EQ(store.ReadString("Font", "Name", ""), family.toStdString());
     EXPECT_EQ(store.ReadInteger("Font", "Size", 0), 12);
     EXPECT_TRUE(store.ReadBool("Font\\Style", "IsBold", false));

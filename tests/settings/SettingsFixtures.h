@@ -4,26 +4,13 @@
 #include "settings/BandSettings.h"
 #include "settings/DialogControls.h"
 #include "settings/MainSettings.h"
+#include "tests/support/StreamBuilder.h"
 
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string Path() const { return path_.string(); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);

@@ -104,6 +104,7 @@ class TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    const std::string& Root() const { return path_; }
     std::string Path(const std::string& name) const;
     // Writes bytes to a file of that name and returns its path.
     std::string Write(const std::string& name, const ByteVector& bytes) const;
