@@ -48,12 +48,17 @@ xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   HOME=$VELMORA_ALBUM "$VELMORA_PROGRAM" "$VELMORA_FILE" &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  window=
-  for _ in $(seq 50); do
-    window=$(xdotool search --name "^Velmora$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
+  # Prints the id of the window whose title matches, waiting up to 10 s for it.
+  wait_for_window() {
+    local id
+    for _ in $(seq 50); do
+      id=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
+      sleep 0.2
+    done
+    echo "screenshot.sh: $2 did not appear" >&2
+    exit 1
+  }
+  window=$(wait_for_window "^Velmora$" "the window")
   sleep 1
   xdotool windowfocus --sync "$window"
   # From the path field: Private to "Yes", then Copyrighted to "Yes".
@@ -65,22 +70,14 @@ xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   # manager, so the Folder button is clicked; the folder chooser starts in the
   # home folder, which is the album here, and Return takes it.
   xdotool key --window "$window" ctrl+m
-  multiple=
-  for _ in $(seq 50); do
-    multiple=$(xdotool search --name "^Multiple File Browser$" 2>/dev/null | head -n 1) && [ -n "$multiple" ] && break
-    sleep 0.2
-  done
-  [ -n "$multiple" ] || { echo "screenshot.sh: the multiple-file window did not appear" >&2; exit 1; }
+  multiple=$(wait_for_window "^Multiple File Browser$" "the multiple-file window")
   xdotool windowmove --sync "$multiple" 0 0 windowsize --sync "$multiple" 600 240
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$multiple")"
-  xdotool mousemove $((X + WIDTH - 52)) $((Y + 77)) click 1
-  chooser=
-  for _ in $(seq 50); do
-    chooser=$(xdotool search --name "^Select a folder\\.$" 2>/dev/null | head -n 1) && [ -n "$chooser" ] && break
-    sleep 0.2
-  done
-  [ -n "$chooser" ] || { echo "screenshot.sh: the folder chooser did not appear" >&2; exit 1; }
+  # The button column keeps its distance to the bottom edge: Folder is the
+  # third of four, 80 pixels above it.
+  xdotool mousemove $((X + WIDTH - 52)) $((Y + HEIGHT - 80)) click 1
+  wait_for_window "^Select a folder\\.$" "the folder chooser" >/dev/null
   sleep 0.5
   xdotool key Return
   sleep 1
