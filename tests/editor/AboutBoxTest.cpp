@@ -29,7 +29,7 @@ TEST(AboutBox, ShowsTheVersionBesideTheNameAndClosesWithOk) {
         risk = place(box.Comments2);
         webSite = place(box.URLBtn);
         ok = place(box.OKButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(KeyTarget(modal), Qt::Key_Return);
     });
     EXPECT_EQ(box.exec(), 1);
 

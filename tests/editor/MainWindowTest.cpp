@@ -132,8 +132,11 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         QSignalSpy triggered(c.action, &QAction::triggered);
-        Form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        // Under load the offscreen platform can hand the focus to a dialog
+        // after it has closed, and the window then still counts as active
+        // through it; ask for the focus back and wait for the widgets to see it.
+        Form1->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form1; }));
         QTest::keySequence(Form1, QKeySequence(c.keys));
         EXPECT_EQ(triggered.count(), 1);
     }

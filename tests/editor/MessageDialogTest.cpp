@@ -36,8 +36,7 @@ TEST(MessageDialog, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
         std::vector<bool> visibleAfterKey;
         ModalDriver driver([&](QWidget* modal) {
             for (Qt::Key key : c.keys) {
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal,
-                                key);
+                QTest::keyClick(KeyTarget(modal), key);
                 visibleAfterKey.push_back(modal->isVisible());
             }
         });

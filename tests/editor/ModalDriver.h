@@ -7,6 +7,14 @@
 #include <functional>
 #include <memory>
 
+// The widget that takes keys in modal. The window's own focus widget is set
+// when it is shown, while the application's follows only once the window
+// system has activated the window, which can come later under load.
+inline QWidget* KeyTarget(QWidget* modal) {
+    QWidget* focus = modal->focusWidget();
+    return focus ? focus : modal;
+}
+
 // While it lives, hands the modal window on the screen to act, from inside
 // that window's own event loop. act must close the window.
 class ModalDriver {
