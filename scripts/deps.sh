@@ -12,6 +12,7 @@ VELMORA_BUILD_PACKAGES=(
 
 VELMORA_TEST_PACKAGES=(
   clang libclang-rt-14-dev
+  fonts-dejavu-core
   lame twolame ffmpeg mpg123 mp3info eyed3 mp3guessenc
   xvfb xauth xdotool imagemagick e2fsprogs
   desktop-file-utils appstream dpkg-dev file librsvg2-bin libxml2-utils man-db

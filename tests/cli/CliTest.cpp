@@ -379,6 +379,9 @@ TEST_F(CliTest, FileThatCannotBeWrittenFailsWithTheEngineWriteNumber) {
 }
 
 TEST_F(CliTest, ProgressGoesToATerminalOnlyAndNeverIntoAPipe) {
+    if (!TerminalAvailable()) {
+        GTEST_SKIP() << "no pseudo-terminal can be opened here (is /dev/pts mounted?)";
+    }
     std::vector<std::string> args{"set", "--copyright", "1"};
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
         args.push_back(Plain(name));

@@ -25,6 +25,16 @@ bool Drain(int fd, std::string& text) {
 
 } // namespace
 
+bool TerminalAvailable() {
+    int ends[2];
+    if (::openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) != 0) {
+        return false;
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return true;
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     ProcessResult result;
     int outPipe[2];
@@ -34,11 +44,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     }
     if (options.stderrOnTerminal) {
         if (::openpty(&errEnds[0], &errEnds[1], nullptr, nullptr, nullptr) != 0) {
+            ::close(outPipe[0]);
+            ::close(outPipe[1]);
             return result;
         }
         ::fcntl(errEnds[0], F_SETFD, FD_CLOEXEC);
         ::fcntl(errEnds[1], F_SETFD, FD_CLOEXEC);
     } else if (::pipe2(errEnds, O_CLOEXEC) != 0) {
+        ::close(outPipe[0]);
+        ::close(outPipe[1]);
         return result;
     }
 

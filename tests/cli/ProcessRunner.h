@@ -20,5 +20,8 @@ struct ProcessResult {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// True when a pseudo-terminal can be opened here (a chroot may lack /dev/pts).
+bool TerminalAvailable();
+
 // True when program names an executable found on PATH.
 bool ToolAvailable(const std::string& program);

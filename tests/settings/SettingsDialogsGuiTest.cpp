@@ -209,7 +209,8 @@ TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
             ASSERT_NE(dialog, nullptr);
             QFont chosen("DejaVu Sans Mono");
             chosen.setPointSize(12);
-            chosen.setItalic(true);
+            // Bold: the one extra face that every DejaVu install has.
+            chosen.setBold(true);
             dialog->setCurrentFont(chosen);
             ok ? dialog->accept() : dialog->reject();
         });
@@ -223,7 +224,7 @@ TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
     const FontRecord picked = PathFieldFontOf(field);
     EXPECT_EQ(picked.Charset, 204);
     EXPECT_EQ(picked.Color, 0x000000FF);
-    EXPECT_TRUE(picked.Italic);
+    EXPECT_TRUE(picked.Bold);
     EXPECT_EQ(picked.Height, -12 * field.logicalDpiY() / 72);
     EXPECT_EQ(field.font().family(), QString::fromStdString(picked.Name));
 }
