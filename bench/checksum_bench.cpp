@@ -5,7 +5,7 @@
 
 #include "engine/ArcCrc16.h"
 #include "engine/FrameCrc.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -78,7 +78,7 @@ void RewriteFile(benchmark::State& state, bool lameTag, bool crc) {
     const std::string path = dir.Write("stream.mp3", Stream(lameTag, crc));
     int32_t value = 0;
     for (auto _ : state) {
-        TMP3File engine;
+        AudioFile engine;
         value ^= 1;
         if (!engine.LoadFromFile(path) || !engine.ReadHeader() || !engine.SetCopyright(value) ||
             !engine.WriteAllHeaders() || !engine.SaveToFile(path)) {

@@ -1,7 +1,7 @@
 // The all-frames walk over an image held in memory: one flag change written
 // into every frame header of a long stream, as a batch rewrite does.
 
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ constexpr int kFrames = 100000;
 
 void WalkFrames(benchmark::State& state, const FrameSpec& spec) {
     TempDir dir;
-    TMP3File engine;
+    AudioFile engine;
     const std::string path =
         dir.Write("stream.mp3", StreamBuilder().Id3v2(1000).Frames(spec, kFrames).Id3v1().Bytes());
     if (!engine.LoadFromFile(path) || !engine.ReadHeader()) {

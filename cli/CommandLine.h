@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "multiple/FileRewrite.h"
+#include "batch/FileRewrite.h"
 
 enum class CommandKind { Show, Set };
 

@@ -1,6 +1,6 @@
 #include "cli/PathExpansion.h"
 
-#include "multiple/FolderSearch.h"
+#include "batch/FolderSearch.h"
 
 #include <sys/stat.h>
 

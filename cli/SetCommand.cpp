@@ -1,7 +1,7 @@
 #include "cli/SetCommand.h"
 
 #include "cli/ResultLines.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "platform/PathNames.h"
 
 #include <sys/ioctl.h>
@@ -58,7 +58,7 @@ bool WantsProgress(size_t fileCount, bool quiet) {
 
 int RunSet(const std::vector<std::string>& files, const RewriteChoices& choices, bool json,
            bool showProgress, std::ostream& out) {
-    TMP3File engine;
+    AudioFile engine;
     ProgressLine progress(showProgress);
     int status = 0;
     for (size_t i = 0; i < files.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "multiple/FileRewrite.h"
+#include "batch/FileRewrite.h"
 
 // Rewrites each file with the given choices, one line per file on out: text
 // ("PATH: OK", or the failure) or JSON. With showProgress, a line on stderr

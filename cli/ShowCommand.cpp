@@ -3,9 +3,9 @@
 #include "cli/ResultLines.h"
 #include "engine/FlagNames.h"
 #include "engine/FrameHeader.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "engine/TagFrame.h"
-#include "multiple/FileRewrite.h"
+#include "batch/FileRewrite.h"
 #include "platform/FileAccess.h"
 
 #include <array>
@@ -22,7 +22,7 @@ struct TagFrameFinding {
     std::optional<Bytes> audioHeader;
 };
 
-TagFrameFinding FindTag(const TMP3File& engine) {
+TagFrameFinding FindTag(const AudioFile& engine) {
     const Bytes& first = engine.Header();
     const int32_t length = FrameHeader::FrameLength(first);
     if (length == 0) {
@@ -93,7 +93,7 @@ std::string HeaderText(const Bytes& h) {
     return text + FlagsText(h);
 }
 
-std::string SuccessText(const std::string& path, const TMP3File& engine,
+std::string SuccessText(const std::string& path, const AudioFile& engine,
                         const TagFrameFinding& tag) {
     std::string text = path + ": " + HeaderText(engine.Header());
     if (tag.name != nullptr) {
@@ -111,7 +111,7 @@ nlohmann::ordered_json FlagsJson(const Bytes& h) {
             {"emphasis", FrameHeader::Emphasis(h)}};
 }
 
-nlohmann::ordered_json SuccessJson(const std::string& path, const TMP3File& engine,
+nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& engine,
                                    const TagFrameFinding& tag) {
     const Bytes& h = engine.Header();
     nlohmann::ordered_json line = ResultJson(path, {}, std::nullopt);
@@ -131,7 +131,7 @@ nlohmann::ordered_json SuccessJson(const std::string& path, const TMP3File& engi
 
 // The read steps of a rewrite, without the write: the open test, the load and
 // the first header. Empty message on success.
-RewriteResult ReadFirstHeader(TMP3File& engine, const std::string& path) {
+RewriteResult ReadFirstHeader(AudioFile& engine, const std::string& path) {
     if (!CanOpenForReading(path)) {
         return {RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt};
     }
@@ -147,7 +147,7 @@ RewriteResult ReadFirstHeader(TMP3File& engine, const std::string& path) {
 } // namespace
 
 int RunShow(const std::vector<std::string>& files, bool json, std::ostream& out) {
-    TMP3File engine;
+    AudioFile engine;
     int status = 0;
     for (const std::string& path : files) {
         const RewriteResult read = ReadFirstHeader(engine, path);

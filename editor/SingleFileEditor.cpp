@@ -21,7 +21,7 @@ void SingleFileEditor::ColourAllLists(Rgb colour) {
 }
 
 void SingleFileEditor::ShowHeaderValues() {
-    const FrameHeader::Bytes& h = mp3File_.Header();
+    const FrameHeader::Bytes& h = audioFile_.Header();
     view_.SelectFlag(FlagList::Private, FrameHeader::Private(h));
     view_.SelectFlag(FlagList::Original, FrameHeader::Original(h));
     view_.SelectFlag(FlagList::Copyright, FrameHeader::Copyright(h));
@@ -39,10 +39,10 @@ void SingleFileEditor::OpenCurrentFile() {
     // The stamp is taken before loading: a change while loading then shows
     // at the save as a change made by someone else.
     const std::optional<FileStamp> stamp = ReadFileStamp(fileName_);
-    if (!times || !stamp || !mp3File_.LoadFromFile(fileName_)) {
+    if (!times || !stamp || !audioFile_.LoadFromFile(fileName_)) {
         Show(MessageDialogKind::CannotOpen);
         fileName_.clear();
-    } else if (!mp3File_.ReadHeader()) {
+    } else if (!audioFile_.ReadHeader()) {
         Show(MessageDialogKind::Unsupported);
         fileName_.clear();
     } else {
@@ -60,9 +60,9 @@ void SingleFileEditor::OpenCurrentFile() {
 bool SingleFileEditor::SaveCurrentFile() {
     if (ReadFileStamp(fileName_) != knownStamp_)
         return false;
-    if (!(FirstFrameOnly ? mp3File_.WriteFirstHeader() : mp3File_.WriteAllHeaders()))
+    if (!(FirstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders()))
         return false;
-    const bool written = mp3File_.SaveToFile(fileName_);
+    const bool written = audioFile_.SaveToFile(fileName_);
     // From here on the file on disk is as we left it, also after a write that
     // broke off half-way: a later save may then write it again.
     knownStamp_ = ReadFileStamp(fileName_);
@@ -122,17 +122,17 @@ void SingleFileEditor::FlagListChange(FlagList list, int index) {
     Rgb colour = ChangedColor;
     switch (list) {
     case FlagList::Private:
-        mp3File_.SetPrivate(index);
+        audioFile_.SetPrivate(index);
         colour = PrivateChangedColor;
         break;
     case FlagList::Original:
-        mp3File_.SetOriginal(index);
+        audioFile_.SetOriginal(index);
         break;
     case FlagList::Copyright:
-        mp3File_.SetCopyright(index);
+        audioFile_.SetCopyright(index);
         break;
     case FlagList::Emphasis:
-        mp3File_.SetEmphasis(index);
+        audioFile_.SetEmphasis(index);
         break;
     }
     modified_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorView.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "platform/FileAccess.h"
 
 #include <optional>
@@ -57,7 +57,7 @@ class SingleFileEditor {
     void ColourAllLists(Rgb colour);
 
     EditorView& view_;
-    TMP3File mp3File_;
+    AudioFile audioFile_;
     std::string fileName_;
     bool modified_ = false;
     // The times read when the file was opened; every save puts these back.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The engine's failure numbers, left in TMP3File::ErrorCode() by the most
+// The engine's failure numbers, left in AudioFile::ErrorCode() by the most
 // recent failing operation; a success never resets it.
 namespace ErrorCodes {
 // LoadFromFile: the file cannot be opened for reading (missing, no permission,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "multiple/CheckListBox.h"
-#include "multiple/MultiFileBrowser.h"
-#include "multiple/MultiFileView.h"
-#include "multiple/MultiSettings.h"
+#include "batch/MultiFileBrowser.h"
+#include "batch/MultiFileView.h"
+#include "batch/MultiSettings.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "multiple/MultiSettings.h"
+#include "batch/MultiSettings.h"
 #include "settings/DialogControls.h"
 
 // The Multiple Mode Settings dialog over the multiple-file window's options.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "multiple/MultiSettings.h"
+#include "batch/MultiSettings.h"
 
 class QWidget;
 

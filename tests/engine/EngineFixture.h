@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,6 @@ class EngineFixture : public ::testing::Test {
     }
 
     testsupport::TempDir dir_;
-    TMP3File engine_;
+    AudioFile engine_;
     std::string path_;
 };

@@ -178,13 +178,13 @@ TEST_F(FileTest, OnlyTheFlagBitsChangeOnDisk) {
 TEST_F(FileTest, OperationsNeedingAnImageFailWithoutOne) {
     struct Operation {
         const char* what;
-        bool (TMP3File::*run)();
+        bool (AudioFile::*run)();
     };
     const Operation operations[] = {
-        {"LocateFirstFrame", &TMP3File::LocateFirstFrame},
-        {"ReadHeader", &TMP3File::ReadHeader},
-        {"WriteFirstHeader", &TMP3File::WriteFirstHeader},
-        {"WriteAllHeaders", &TMP3File::WriteAllHeaders},
+        {"LocateFirstFrame", &AudioFile::LocateFirstFrame},
+        {"ReadHeader", &AudioFile::ReadHeader},
+        {"WriteFirstHeader", &AudioFile::WriteFirstHeader},
+        {"WriteAllHeaders", &AudioFile::WriteAllHeaders},
     };
     ASSERT_TRUE(engine_.SetCopyright(1)); // setters need no image
     for (const Operation& op : operations) {

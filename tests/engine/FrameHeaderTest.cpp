@@ -1,6 +1,6 @@
 #include "engine/FrameHeader.h"
 #include "engine/ErrorCodes.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(FrameHeaderTest, WorkedFrameLengths) {
         {"MPEG-2.5 160k 11025 padded", Spec(MpegVersion::Mpeg25, 1, 14, 0, true), 1045},
         {"MPEG-2.5 reserved layer", Spec(MpegVersion::Mpeg25, 0, 1, 2), 72},
     };
-    TMP3File engine;
+    AudioFile engine;
     for (const Case& c : cases) {
         EXPECT_EQ(engine.GetFrameLength(MakeHeader(c.spec)), c.length) << c.what;
         EXPECT_EQ(FrameHeader::FrameLength(MakeHeader(c.spec)), c.length) << c.what;
@@ -68,7 +68,7 @@ TEST(FrameHeaderTest, InvalidRateOrBitrateGivesZeroAndItsNumber) {
         {"both invalid", Spec(MpegVersion::Mpeg1, 3, 0, 3), ErrorCodes::BadRate},
     };
     for (const Case& c : cases) {
-        TMP3File engine;
+        AudioFile engine;
         EXPECT_EQ(engine.GetFrameLength(MakeHeader(c.spec)), 0) << c.what;
         EXPECT_EQ(engine.ErrorCode(), c.code) << c.what;
     }

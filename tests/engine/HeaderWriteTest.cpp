@@ -58,8 +58,8 @@ TEST_F(HeaderWriteTest, ReadHeaderTakesTheFirstHeaderAndClearsMarkers) {
 TEST_F(HeaderWriteTest, SettersCheckTheRangeAndReplaceOnlyTheirBits) {
     struct Setter {
         const char* what;
-        bool (TMP3File::*set)(int32_t);
-        bool (TMP3File::*changed)() const;
+        bool (AudioFile::*set)(int32_t);
+        bool (AudioFile::*changed)() const;
         int byte;
         uint8_t mask;
         int shift;
@@ -67,13 +67,13 @@ TEST_F(HeaderWriteTest, SettersCheckTheRangeAndReplaceOnlyTheirBits) {
         int32_t code;
     };
     const Setter setters[] = {
-        {"private", &TMP3File::SetPrivate, &TMP3File::PrivateChanged, 2, 0x01, 0, 1,
+        {"private", &AudioFile::SetPrivate, &AudioFile::PrivateChanged, 2, 0x01, 0, 1,
          ErrorCodes::PrivateOutOfRange},
-        {"original", &TMP3File::SetOriginal, &TMP3File::OriginalChanged, 3, 0x04, 2, 1,
+        {"original", &AudioFile::SetOriginal, &AudioFile::OriginalChanged, 3, 0x04, 2, 1,
          ErrorCodes::OriginalOutOfRange},
-        {"copyright", &TMP3File::SetCopyright, &TMP3File::CopyrightChanged, 3, 0x08, 3, 1,
+        {"copyright", &AudioFile::SetCopyright, &AudioFile::CopyrightChanged, 3, 0x08, 3, 1,
          ErrorCodes::CopyrightOutOfRange},
-        {"emphasis", &TMP3File::SetEmphasis, &TMP3File::EmphasisChanged, 3, 0x03, 0, 3,
+        {"emphasis", &AudioFile::SetEmphasis, &AudioFile::EmphasisChanged, 3, 0x03, 0, 3,
          ErrorCodes::EmphasisOutOfRange},
     };
     // Every other bit of the header set, so that a setter touching them shows.
@@ -166,17 +166,17 @@ TEST_F(HeaderWriteTest, LaterFramesTakeOnlyTheMarkedFields) {
 TEST_F(HeaderWriteTest, EachMarkedFieldReachesEveryFrame) {
     struct Marked {
         const char* what;
-        bool (TMP3File::*set)(int32_t);
+        bool (AudioFile::*set)(int32_t);
         int32_t value;
         int byte;
         uint8_t mask;
         uint8_t bits; // the value in place
     };
     const Marked fields[] = {
-        {"private", &TMP3File::SetPrivate, 1, 2, 0x01, 0x01},
-        {"original", &TMP3File::SetOriginal, 1, 3, 0x04, 0x04},
-        {"copyright", &TMP3File::SetCopyright, 1, 3, 0x08, 0x08},
-        {"emphasis", &TMP3File::SetEmphasis, 2, 3, 0x03, 0x02},
+        {"private", &AudioFile::SetPrivate, 1, 2, 0x01, 0x01},
+        {"original", &AudioFile::SetOriginal, 1, 3, 0x04, 0x04},
+        {"copyright", &AudioFile::SetCopyright, 1, 3, 0x08, 0x08},
+        {"emphasis", &AudioFile::SetEmphasis, 2, 3, 0x03, 0x02},
     };
     // Frames whose flags differ, none with the value set below.
     const ByteVector file = StreamBuilder()
@@ -309,10 +309,10 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
 }
 
 TEST_F(HeaderWriteTest, WritesThatCannotLocateChangeNothing) {
-    using Write = bool (TMP3File::*)();
+    using Write = bool (AudioFile::*)();
     const ByteVector pcm =
         WaveFile(StreamBuilder().Frames(FrameSpec{}, 3).Bytes(), WaveLayout().Format(1));
-    for (Write write : {&TMP3File::WriteFirstHeader, &TMP3File::WriteAllHeaders}) {
+    for (Write write : {&AudioFile::WriteFirstHeader, &AudioFile::WriteAllHeaders}) {
         ASSERT_TRUE(Load(StreamBuilder().Frames(FrameSpec{}, 2).Bytes()));
         ASSERT_TRUE(engine_.ReadHeader());
         ASSERT_TRUE(engine_.SetCopyright(1));

@@ -3,7 +3,7 @@
 // it needs is missing.
 #include "engine/FrameCrc.h"
 #include "engine/LameTag.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +84,11 @@ std::string Encode(const TempDir& dir, const Encoding& e, const std::string& ext
     return !wave.empty() && std::system(command.c_str()) == 0 ? out : std::string{};
 }
 
-using Change = std::function<bool(TMP3File&)>;
+using Change = std::function<bool(AudioFile&)>;
 
 // Loads the file, applies the change, writes the first or every header and saves.
 void Rewrite(const std::string& path, const Change& change, bool allFrames) {
-    TMP3File engine;
+    AudioFile engine;
     ASSERT_TRUE(engine.LoadFromFile(path));
     ASSERT_TRUE(engine.ReadHeader());
     ASSERT_TRUE(change(engine));
@@ -104,18 +104,18 @@ struct FlagChange {
 // Each flag turned to a value its first frame does not hold.
 const std::vector<FlagChange>& FlagChanges() {
     static const std::vector<FlagChange> changes{
-        {"private", [](TMP3File& e) { return e.SetPrivate(1 - FrameHeader::Private(e.Header())); }},
+        {"private", [](AudioFile& e) { return e.SetPrivate(1 - FrameHeader::Private(e.Header())); }},
         {"original",
-         [](TMP3File& e) { return e.SetOriginal(1 - FrameHeader::Original(e.Header())); }},
+         [](AudioFile& e) { return e.SetOriginal(1 - FrameHeader::Original(e.Header())); }},
         {"copyright",
-         [](TMP3File& e) { return e.SetCopyright(1 - FrameHeader::Copyright(e.Header())); }},
+         [](AudioFile& e) { return e.SetCopyright(1 - FrameHeader::Copyright(e.Header())); }},
         {"emphasis",
-         [](TMP3File& e) { return e.SetEmphasis(3 - FrameHeader::Emphasis(e.Header())); }},
+         [](AudioFile& e) { return e.SetEmphasis(3 - FrameHeader::Emphasis(e.Header())); }},
     };
     return changes;
 }
 
-bool ChangeAll(TMP3File& e) {
+bool ChangeAll(AudioFile& e) {
     for (const FlagChange& flag : FlagChanges()) {
         if (!flag.change(e)) {
             return false;
@@ -127,7 +127,7 @@ bool ChangeAll(TMP3File& e) {
 // For every protected frame of the file, stored CRC XOR computed CRC (0 when
 // the CRC holds), in stream order.
 std::vector<uint16_t> CrcErrors(const std::string& path) {
-    TMP3File engine;
+    AudioFile engine;
     std::vector<uint16_t> errors;
     if (!engine.LoadFromFile(path) || !engine.ReadHeader()) {
         return errors;
@@ -253,7 +253,7 @@ TEST(RealEncoderCrcTest, LameTagAndMusicCrcsStayValid) {
     };
     const auto ownTagCrcHolds = [](const std::string& path) {
         const ByteVector bytes = testsupport::ReadFile(path);
-        TMP3File engine;
+        AudioFile engine;
         if (!engine.LoadFromFile(path) || !engine.ReadHeader()) {
             return false;
         }
@@ -284,7 +284,7 @@ TEST(RealEncoderCrcTest, LameTagAndMusicCrcsStayValid) {
 
         const std::string every = dir.Write("every.mp3", original);
         Rewrite(
-            every, [](TMP3File& e) { return e.SetCopyright(1); }, true);
+            every, [](AudioFile& e) { return e.SetCopyright(1); }, true);
         const Verdict rewritten = guessenc(every);
         EXPECT_TRUE(rewritten.tagCrc);
         EXPECT_TRUE(rewritten.musicCrc);

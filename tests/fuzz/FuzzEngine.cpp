@@ -4,7 +4,7 @@
 
 #include "engine/ErrorCodes.h"
 #include "engine/FrameHeader.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +51,7 @@ bool KnownFailure(int32_t code) {
 // headers the engine meets.
 bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header, int64_t first,
                int64_t audioLength, int32_t& code) {
-    TMP3File lengths;
+    AudioFile lengths;
     int32_t length = lengths.GetFrameLength(header);
     for (int64_t next = length; length != 0 && next < audioLength; next += length) {
         if (next + 4 > audioLength || first + next + 4 > static_cast<int64_t>(image.size())) {
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
-    TMP3File engine;
+    AudioFile engine;
     if (!engine.LoadFromFile(path)) {
         std::abort(); // a regular file that fits in memory always loads
     }

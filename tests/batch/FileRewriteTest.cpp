@@ -1,7 +1,7 @@
-#include "multiple/FileRewrite.h"
+#include "batch/FileRewrite.h"
 
 #include "engine/ErrorCodes.h"
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ class FileRewriteTest : public ::testing::Test {
     }
 
     TempDir dir_;
-    TMP3File engine_;
+    AudioFile engine_;
 };
 
 TEST_F(FileRewriteTest, SetsTheSwitchedOnFlagsInEveryFrameOrInTheFirstOnly) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/MP3File.h"
-#include "multiple/MultiFileView.h"
-#include "multiple/MultiSettings.h"
+#include "batch/MultiFileView.h"
+#include "batch/MultiSettings.h"
+#include "engine/AudioFile.h"
 
 // The batch of the multiple-file window: one press of Rewrite rewrites every
 // checked item of the list with the flags of the settings, one engine serving
@@ -21,7 +21,7 @@ class BatchRewrite {
     bool Running() const { return running_; }
     // The path of the file being rewritten, left at the last one afterwards.
     const std::string& FileName() const { return fileName_; }
-    const TMP3File& MP3File() const { return mp3File_; }
+    const AudioFile& Engine() const { return audioFile_; }
 
   private:
     // What happens after a file failed; false when the user stops the batch.
@@ -29,6 +29,6 @@ class BatchRewrite {
                           const std::string& message);
 
     std::string fileName_;
-    TMP3File mp3File_;
+    AudioFile audioFile_;
     bool running_ = false;
 };

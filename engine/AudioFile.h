@@ -16,12 +16,12 @@
 //
 // Failures are results: every operation that can fail returns false and leaves
 // the reason in ErrorCode() (see engine/ErrorCodes.h).
-class TMP3File {
+class AudioFile {
   public:
-    TMP3File() = default;
-    ~TMP3File() = default;
-    TMP3File(const TMP3File&) = delete;
-    TMP3File& operator=(const TMP3File&) = delete;
+    AudioFile() = default;
+    ~AudioFile() = default;
+    AudioFile(const AudioFile&) = delete;
+    AudioFile& operator=(const AudioFile&) = delete;
 
     bool LoadFromFile(const std::string& path);
     bool SaveToFile(const std::string& path);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "multiple/MultiFileView.h"
+#include "batch/MultiFileView.h"
 
 // The rules by which paths reach the multiple-file list, the same for Browse,
 // Folder and drops: a path already listed is not listed again, new items go

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "multiple/BatchRewrite.h"
-#include "multiple/MultiFileView.h"
-#include "multiple/MultiSettings.h"
+#include "batch/BatchRewrite.h"
+#include "batch/MultiFileView.h"
+#include "batch/MultiSettings.h"
 
 // The state and the commands of the multiple-file window, apart from its
 // controls: the options, the batch, and the ways files reach the list. The
@@ -41,7 +41,7 @@ class MultiFileBrowser {
 
     bool Running() const { return batch_.Running(); }
     const std::string& FileName() const { return batch_.FileName(); }
-    const TMP3File& MP3File() const { return batch_.MP3File(); }
+    const AudioFile& Engine() const { return batch_.Engine(); }
 
   private:
     void AppendFolder(const std::string& folder);

@@ -1,4 +1,4 @@
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 
 #include "engine/ErrorCodes.h"
 #include "engine/FrameCrc.h"
@@ -71,20 +71,20 @@ uint16_t LengthFields(const FrameHeader::Bytes& h) {
 
 } // namespace
 
-std::span<const uint8_t> TMP3File::ImageBytes() const {
+std::span<const uint8_t> AudioFile::ImageBytes() const {
     return image_ ? image_->bytes() : std::span<const uint8_t>{};
 }
 
-bool TMP3File::Fail(int32_t code) {
+bool AudioFile::Fail(int32_t code) {
     errorCode_ = code;
     return false;
 }
 
-template <size_t N> bool TMP3File::ReadExact(std::array<uint8_t, N>& destination) {
+template <size_t N> bool AudioFile::ReadExact(std::array<uint8_t, N>& destination) {
     return image_->read(destination.data(), static_cast<int32_t>(N)) == static_cast<int32_t>(N);
 }
 
-bool TMP3File::ReadLittleEndian16(uint16_t& value) {
+bool AudioFile::ReadLittleEndian16(uint16_t& value) {
     std::array<uint8_t, 2> b{};
     if (!ReadExact(b)) {
         return false;
@@ -93,7 +93,7 @@ bool TMP3File::ReadLittleEndian16(uint16_t& value) {
     return true;
 }
 
-bool TMP3File::ReadLittleEndian32(int32_t& value) {
+bool AudioFile::ReadLittleEndian32(int32_t& value) {
     std::array<uint8_t, 4> b{};
     if (!ReadExact(b)) {
         return false;
@@ -104,7 +104,7 @@ bool TMP3File::ReadLittleEndian32(int32_t& value) {
     return true;
 }
 
-bool TMP3File::LoadFromFile(const std::string& path) {
+bool AudioFile::LoadFromFile(const std::string& path) {
     image_.reset();
     ByteImage::Buffer bytes;
     int32_t failure = ErrorCodes::CannotOpen;
@@ -115,7 +115,7 @@ bool TMP3File::LoadFromFile(const std::string& path) {
     return true;
 }
 
-bool TMP3File::SaveToFile(const std::string& path) {
+bool AudioFile::SaveToFile(const std::string& path) {
     if (!image_) {
         return Fail(ErrorCodes::NoImage);
     }
@@ -125,11 +125,11 @@ bool TMP3File::SaveToFile(const std::string& path) {
     return true;
 }
 
-void TMP3File::ReleaseImage() {
+void AudioFile::ReleaseImage() {
     image_.reset();
 }
 
-bool TMP3File::LocateFirstFrame() {
+bool AudioFile::LocateFirstFrame() {
     if (!image_) {
         return Fail(ErrorCodes::NoImage);
     }
@@ -165,7 +165,7 @@ bool TMP3File::LocateFirstFrame() {
     return true;
 }
 
-void TMP3File::StepOverTrailingTags(int32_t imageSize) {
+void AudioFile::StepOverTrailingTags(int32_t imageSize) {
     ByteImage& image = *image_;
     image.seek(-kId3v1Size, Origin::End);
     std::array<uint8_t, 3> tag{};
@@ -193,7 +193,7 @@ void TMP3File::StepOverTrailingTags(int32_t imageSize) {
 
 // The cursor stands after "RIFF". The RIFF size and the format chunk's id and
 // size are not read: both forms have a fixed layout up to their data chunk.
-bool TMP3File::StepOverRiff() {
+bool AudioFile::StepOverRiff() {
     ByteImage& image = *image_;
     image.seek(4, Origin::Current);
     std::array<uint8_t, 4> form{};
@@ -251,7 +251,7 @@ bool TMP3File::StepOverRiff() {
 
 // One ID3v2 tag at the cursor is stepped over; its version, flags and footer
 // are not looked at. A header cut short by the end of the image is no tag.
-void TMP3File::StepOverId3v2() {
+void AudioFile::StepOverId3v2() {
     ByteImage& image = *image_;
     const int32_t start = image.seek(0, Origin::Current);
     std::array<uint8_t, 4> id{};
@@ -274,7 +274,7 @@ void TMP3File::StepOverId3v2() {
     foundBits_ |= kFoundId3v2;
 }
 
-bool TMP3File::ReadHeader() {
+bool AudioFile::ReadHeader() {
     if (!LocateFirstFrame()) {
         return false;
     }
@@ -283,8 +283,8 @@ bool TMP3File::ReadHeader() {
     return true;
 }
 
-bool TMP3File::SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHeader::Field field,
-                       bool& marker) {
+bool AudioFile::SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHeader::Field field,
+                        bool& marker) {
     if (value < 0 || value > highest) {
         return Fail(failure);
     }
@@ -293,34 +293,34 @@ bool TMP3File::SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHea
     return true;
 }
 
-bool TMP3File::SetPrivate(int32_t value) {
+bool AudioFile::SetPrivate(int32_t value) {
     return SetFlag(value, 1, ErrorCodes::PrivateOutOfRange, FrameHeader::kPrivate, privateChanged_);
 }
 
-bool TMP3File::SetOriginal(int32_t value) {
+bool AudioFile::SetOriginal(int32_t value) {
     return SetFlag(value, 1, ErrorCodes::OriginalOutOfRange, FrameHeader::kOriginal,
                    originalChanged_);
 }
 
-bool TMP3File::SetCopyright(int32_t value) {
+bool AudioFile::SetCopyright(int32_t value) {
     return SetFlag(value, 1, ErrorCodes::CopyrightOutOfRange, FrameHeader::kCopyright,
                    copyrightChanged_);
 }
 
 // The reserved value 2 is accepted and written like the others.
-bool TMP3File::SetEmphasis(int32_t value) {
+bool AudioFile::SetEmphasis(int32_t value) {
     return SetFlag(value, 3, ErrorCodes::EmphasisOutOfRange, FrameHeader::kEmphasis,
                    emphasisChanged_);
 }
 
-void TMP3File::ClearPendingFlags() {
+void AudioFile::ClearPendingFlags() {
     privateChanged_ = false;
     originalChanged_ = false;
     copyrightChanged_ = false;
     emphasisChanged_ = false;
 }
 
-void TMP3File::ApplyPendingFlags(Bytes& h) const {
+void AudioFile::ApplyPendingFlags(Bytes& h) const {
     if (privateChanged_) {
         FrameHeader::Copy(h, header_, FrameHeader::kPrivate);
     }
@@ -337,7 +337,7 @@ void TMP3File::ApplyPendingFlags(Bytes& h) const {
 
 // Read straight from the bytes: the walk calls this once a frame, and the
 // callers have already checked that the 4 bytes lie inside the image.
-Bytes TMP3File::HeaderAt(int32_t offset) const {
+Bytes AudioFile::HeaderAt(int32_t offset) const {
     Bytes h{};
     const std::span<const uint8_t> bytes = image_->bytes();
     if (offset >= 0 && static_cast<size_t>(offset) + h.size() <= bytes.size()) {
@@ -346,7 +346,7 @@ Bytes TMP3File::HeaderAt(int32_t offset) const {
     return h;
 }
 
-void TMP3File::PutHeader(int32_t offset, const Bytes& newHeader) {
+void AudioFile::PutHeader(int32_t offset, const Bytes& newHeader) {
     const Bytes oldHeader = HeaderAt(offset);
     if (oldHeader == newHeader) {
         return;
@@ -361,7 +361,7 @@ void TMP3File::PutHeader(int32_t offset, const Bytes& newHeader) {
     }
 }
 
-void TMP3File::PutCrcField(int32_t offset, uint16_t value) {
+void AudioFile::PutCrcField(int32_t offset, uint16_t value) {
     std::array<uint8_t, 2> before{};
     image_->seek(offset, Origin::Begin);
     image_->read(before.data(), static_cast<int32_t>(before.size()));
@@ -372,7 +372,7 @@ void TMP3File::PutCrcField(int32_t offset, uint16_t value) {
     lameTag_.NoteChange(offset, before, after);
 }
 
-void TMP3File::FinishLameTag() {
+void AudioFile::FinishLameTag() {
     const LameTag::Keeper::Writes writes = lameTag_.Finish(image_->bytes());
     for (const auto& field : {writes.music, writes.tag}) {
         if (field) {
@@ -381,12 +381,12 @@ void TMP3File::FinishLameTag() {
     }
 }
 
-int32_t TMP3File::AudioEnd() const {
+int32_t AudioFile::AudioEnd() const {
     return Clamp32(
         std::clamp<int64_t>(int64_t{firstFrameOffset_} + audioLength_, 0, image_->size()));
 }
 
-std::span<const uint8_t> TMP3File::AudioFrom(int32_t offset) const {
+std::span<const uint8_t> AudioFile::AudioFrom(int32_t offset) const {
     const int32_t end = AudioEnd();
     if (offset < 0 || offset >= end) {
         return {};
@@ -395,7 +395,7 @@ std::span<const uint8_t> TMP3File::AudioFrom(int32_t offset) const {
 }
 
 // The whole of Header is written, marked fields or not.
-bool TMP3File::WriteFirstHeader() {
+bool AudioFile::WriteFirstHeader() {
     if (!LocateFirstFrame()) {
         return false;
     }
@@ -412,7 +412,7 @@ bool TMP3File::WriteFirstHeader() {
 // without sync ends the walk with success (there is no search for a lost
 // sync); a frame whose length cannot be computed fails it, leaving the headers
 // written so far changed in the image.
-bool TMP3File::WriteAllHeaders() {
+bool AudioFile::WriteAllHeaders() {
     if (!LocateFirstFrame()) {
         return false;
     }
@@ -454,7 +454,7 @@ bool TMP3File::WriteAllHeaders() {
     return true;
 }
 
-int32_t TMP3File::GetFrameLength(const Bytes& h) {
+int32_t AudioFile::GetFrameLength(const Bytes& h) {
     const bool mpeg25 = FrameHeader::Version(h) == MpegVersion::Mpeg25;
     if (FrameHeader::SampleRate(h) == 0) {
         errorCode_ = mpeg25 ? ErrorCodes::Mpeg25BadRate : ErrorCodes::BadRate;

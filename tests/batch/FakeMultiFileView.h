@@ -1,6 +1,6 @@
 #pragma once
 
-#include "multiple/MultiFileView.h"
+#include "batch/MultiFileView.h"
 
 #include <deque>
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include "platform/FileAccess.h"
 
-class TMP3File;
+class AudioFile;
 
 // The messages of a file that fails in a batch.
 inline constexpr const char* kCannotOpenMessage = "Cannot open the file.";
@@ -47,7 +47,7 @@ struct RewriteResult {
 
 // Rewrites one file with the engine the caller owns and reuses: the open test
 // and the file's times, load, first header, the chosen flags, then RewriteFile.
-RewriteResult RewriteOneFile(TMP3File& engine, const std::string& path,
+RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
                              const RewriteChoices& choices);
 
 // Writes the changes pending in the engine into the first or every frame
@@ -55,5 +55,5 @@ RewriteResult RewriteOneFile(TMP3File& engine, const std::string& path,
 // Fails with kCannotRewriteMessage when the write or the save fails, or when
 // the file cannot be opened again for its times (it holds its new flags all
 // the same).
-RewriteResult RewriteFile(TMP3File& engine, const std::string& path, const FileTimes& times,
+RewriteResult RewriteFile(AudioFile& engine, const std::string& path, const FileTimes& times,
                           bool firstFrameOnly, bool notUpdateTimeStamp);

@@ -1,5 +1,5 @@
-#include "multiple/MultiFileBrowser.h"
-#include "tests/multiple/FakeMultiFileView.h"
+#include "batch/MultiFileBrowser.h"
+#include "tests/batch/FakeMultiFileView.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "multiple/FileRewrite.h"
+#include "batch/FileRewrite.h"
 
-#include "engine/MP3File.h"
+#include "engine/AudioFile.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ RewriteResult Failure(RewriteOutcome outcome, const char* message,
 
 } // namespace
 
-RewriteResult RewriteOneFile(TMP3File& engine, const std::string& path,
+RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
                              const RewriteChoices& choices) {
     // The times are read whether or not they will be put back: this is also
     // the open test, which turns folders, FIFOs and devices away at once.
@@ -41,7 +41,7 @@ RewriteResult RewriteOneFile(TMP3File& engine, const std::string& path,
     return RewriteFile(engine, path, *times, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
 }
 
-RewriteResult RewriteFile(TMP3File& engine, const std::string& path, const FileTimes& times,
+RewriteResult RewriteFile(AudioFile& engine, const std::string& path, const FileTimes& times,
                           bool firstFrameOnly, bool notUpdateTimeStamp) {
     const bool written = firstFrameOnly ? engine.WriteFirstHeader() : engine.WriteAllHeaders();
     if (!written || !engine.SaveToFile(path)) {

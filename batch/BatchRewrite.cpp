@@ -1,6 +1,6 @@
-#include "multiple/BatchRewrite.h"
+#include "batch/BatchRewrite.h"
 
-#include "multiple/FileRewrite.h"
+#include "batch/FileRewrite.h"
 #include "platform/PathNames.h"
 
 namespace {
@@ -63,7 +63,7 @@ void BatchRewrite::Run(MultiFileView& view, const MultiSettings& settings) {
         view.SetRunningNumber(std::to_string(number));
         view.ProcessPendingEvents();
 
-        const RewriteResult result = RewriteOneFile(mp3File_, fileName_, choices);
+        const RewriteResult result = RewriteOneFile(audioFile_, fileName_, choices);
         if (result.ok()) {
             view.SetItemChecked(i, false);
             if (settings.RemoveItems) {
@@ -82,7 +82,7 @@ void BatchRewrite::Run(MultiFileView& view, const MultiSettings& settings) {
         }
     }
 
-    mp3File_.ReleaseImage();
+    audioFile_.ReleaseImage();
     view.SetCaption(cancelled ? "Canceled" : "Rewriting: OK");
     view.Beep();
     view.SetCommandButtonsEnabled(true);

@@ -1,10 +1,10 @@
-#include "multiple/MultiFileBrowser.h"
+#include "batch/MultiFileBrowser.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "multiple/FileGathering.h"
-#include "multiple/FolderSearch.h"
+#include "batch/FileGathering.h"
+#include "batch/FolderSearch.h"
 #include "platform/PathNames.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "multiple/FolderSearch.h"
+#include "batch/FolderSearch.h"
 
 #include <dirent.h>
 #include <fcntl.h>

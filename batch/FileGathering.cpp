@@ -1,4 +1,4 @@
-#include "multiple/FileGathering.h"
+#include "batch/FileGathering.h"
 
 #include <unordered_set>
 

@@ -1,5 +1,5 @@
-#include "multiple/MultiFileBrowser.h"
-#include "tests/multiple/FakeMultiFileView.h"
+#include "batch/MultiFileBrowser.h"
+#include "tests/batch/FakeMultiFileView.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ TEST_F(BatchRewriteTest, EveryGoodFileIsRewrittenAndRemovedOrUnchecked) {
                       (std::vector<Item>{{paths[0], false}, {paths[1], false}, {paths[2], false}}));
         }
         EXPECT_EQ(browser_.FileName(), paths[2]);
-        EXPECT_FALSE(browser_.MP3File().HasImage());
+        EXPECT_FALSE(browser_.Engine().HasImage());
     }
 }
 
