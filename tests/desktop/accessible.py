@@ -35,10 +35,9 @@ def find_application(pid, timeout):
 
 
 def text_of(accessible):
-    text = accessible.get_text_iface()
-    if text is None:
+    if "Text" not in accessible.get_interfaces():
         return ""
-    return text.get_text(0, text.get_character_count())
+    return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
 
 
 def is_showing(accessible):

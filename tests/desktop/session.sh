@@ -45,6 +45,16 @@ desktop_fail() {
   exit 1
 }
 
+# Prints the moment $1 seconds from now, in milliseconds, for desktop_before.
+desktop_deadline() {
+  echo $(($(date +%s%3N) + $1 * 1000))
+}
+
+# True until the moment $1 (from desktop_deadline) has passed.
+desktop_before() {
+  [ "$(date +%s%3N)" -lt "$1" ]
+}
+
 desktop_note() {
   echo "-- $*"
 }
@@ -109,8 +119,9 @@ desktop_prepare() {
 
 # Waits up to $2 seconds for file $1 to hold a line, then prints that line.
 desktop_read_ready_line() {
-  local line
-  for _ in $(seq $(($2 * 10))); do
+  local line deadline
+  deadline=$(desktop_deadline "$2")
+  while desktop_before "$deadline"; do
     if [ -s "$1" ] && line=$(head -n 1 "$1") && [ -n "$line" ]; then
       echo "$line"
       return 0
@@ -137,8 +148,10 @@ desktop_start_session() {
 
   openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
   DESKTOP_PIDS+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  local deadline
+  deadline=$(desktop_deadline 30)
+  while desktop_before "$deadline"; do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null && return 0
     sleep 0.1
   done
   desktop_fail "the window manager did not start"
@@ -154,8 +167,9 @@ velmora_start() {
 # Waits up to $1 seconds (default DESKTOP_TIMEOUT) for the program to end and
 # returns its exit code; 124 when it still runs.
 velmora_wait_exit() {
-  local timeout=${1:-$DESKTOP_TIMEOUT} code
-  for _ in $(seq $((timeout * 10))); do
+  local deadline code
+  deadline=$(desktop_deadline "${1:-$DESKTOP_TIMEOUT}")
+  while desktop_before "$deadline"; do
     if ! kill -0 "$VELMORA_PID" 2>/dev/null; then
       code=0
       wait "$VELMORA_PID" || code=$?
@@ -181,17 +195,51 @@ desktop_title_pattern() {
   printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$?+(){}|/]/\\&/g')"
 }
 
-# Prints the id of the one visible window titled exactly $1, waiting up to $2
-# seconds (default DESKTOP_TIMEOUT); returns 1 when none appeared.
-window_find() {
-  local pattern id
-  pattern=$(desktop_title_pattern "$1")
-  for _ in $(seq $((${2:-$DESKTOP_TIMEOUT} * 10))); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+# True when window $1 is a popup (a menu, a completion list) that the window
+# manager does not frame.
+window_is_popup() {
+  xwininfo -id "$1" 2>/dev/null | grep 'Override Redirect State: yes' >/dev/null
+}
+
+# Prints the ids of the visible popups of the program.
+popup_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --class velmora 2>/dev/null); do
+    if window_is_popup "$id"; then
+      echo "$id"
+    fi
+  done
+}
+
+# Prints the id of a visible popup of the program, waiting up to $1 seconds;
+# returns 1 when none appeared.
+popup_find() {
+  local deadline id
+  deadline=$(desktop_deadline "${1:-$DESKTOP_TIMEOUT}")
+  while desktop_before "$deadline"; do
+    id=$(popup_windows | head -n 1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
     fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Prints the id of a visible window titled exactly $1 (popups aside), waiting
+# up to $2 seconds (default DESKTOP_TIMEOUT); returns 1 when none appeared.
+window_find() {
+  local pattern id deadline
+  pattern=$(desktop_title_pattern "$1")
+  deadline=$(desktop_deadline "${2:-$DESKTOP_TIMEOUT}")
+  while desktop_before "$deadline"; do
+    for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+      if ! window_is_popup "$id"; then
+        echo "$id"
+        return 0
+      fi
+    done
     sleep 0.1
   done
   return 1
@@ -206,8 +254,26 @@ window_wait() {
 window_gone() {
   local pattern
   pattern=$(desktop_title_pattern "$1")
-  for _ in $(seq $((${2:-$DESKTOP_TIMEOUT} * 10))); do
-    xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+  local id shown deadline
+  deadline=$(desktop_deadline "${2:-$DESKTOP_TIMEOUT}")
+  while desktop_before "$deadline"; do
+    shown=
+    for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+      window_is_popup "$id" || shown=1
+    done
+    [ -z "$shown" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Returns 0 once window $1 is no longer shown (or no longer exists), waiting
+# up to $2 seconds.
+window_hidden() {
+  local deadline
+  deadline=$(desktop_deadline "${2:-$DESKTOP_TIMEOUT}")
+  while desktop_before "$deadline"; do
+    xwininfo -id "$1" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null || return 0
     sleep 0.1
   done
   return 1
@@ -239,8 +305,9 @@ window_frame() {
 # Waits until the window manager has framed window $1 and its frame has
 # stopped moving (two equal readings 0.2 s apart, within DESKTOP_TIMEOUT).
 window_settle() {
-  local before='' now
-  for _ in $(seq $((DESKTOP_TIMEOUT * 5))); do
+  local before='' now deadline
+  deadline=$(desktop_deadline "$DESKTOP_TIMEOUT")
+  while desktop_before "$deadline"; do
     if [ -n "$(window_property "$1" _NET_FRAME_EXTENTS)" ]; then
       now=$(window_frame "$1")
       [ "$now" = "$before" ] && return 0
