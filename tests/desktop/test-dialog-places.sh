@@ -40,8 +40,9 @@ check_centred() {
   read -r x y width height <<<"$2"
   read -r screen_width screen_height < <(desktop_screen_size)
   local dx=$((2 * x + width - screen_width)) dy=$((2 * y + height - screen_height))
-  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+  if [ "${dx#-}" -gt 2 ] || [ "${dy#-}" -gt 2 ]; then
     desktop_fail "\"$1\" is not centred on the ${screen_width}x$screen_height screen: its frame is $2"
+  fi
 }
 
 velmora_start
