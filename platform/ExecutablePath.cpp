@@ -80,5 +80,7 @@ std::string SettingsFilePath(const std::string& executablePath) {
     const bool writable = Exists(beside) ? CanWrite(beside) : CanWrite(folder);
     if (writable)
         return beside;
-    return ConfigHome() + "/velmora/" + NameOfFile(beside);
+    std::string inConfigHome = ConfigHome();
+    inConfigHome.append("/velmora/").append(NameOfFile(beside));
+    return inConfigHome;
 }
