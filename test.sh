@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test through ctest:
 # first the full build (GUI tests on the offscreen platform), then every test but
 # the packaging ones again under AddressSanitizer and UndefinedBehaviorSanitizer,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the licence's SPDX line at the top of every source and script file that
 # lacks it (after a #! line); running it again changes nothing. With --check it
 # changes nothing and fails, naming the files, when any file lacks the line.

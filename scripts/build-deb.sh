@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages in one step: installs what is missing, configures
 # build-deb/ for the /usr prefix that the packages install into, builds the two
 # programs and runs CPack. The packages end up as build-deb/velmora-cli_VERSION_ARCH.deb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need.
 # Sourced by run.sh, test.sh and build-deb.sh; apt runs only when something is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs ./test.sh on a pristine Debian 12: debootstraps a minimal bookworm,
 # clones this repository's HEAD into it and runs the suite in a chroot, as root,
 # with /dev, /dev/pts and /proc as on any machine. Only committed work is tested.

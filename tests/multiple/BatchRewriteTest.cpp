@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "multiple/MultiFileBrowser.h"
 #include "tests/multiple/FakeMultiFileView.h"
 #include "tests/support/StreamBuilder.h"

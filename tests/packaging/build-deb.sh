@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages of a build tree into OUT_DIR (emptied first).
 # Usage: build-deb.sh BUILD_DIR OUT_DIR
 set -euo pipefail

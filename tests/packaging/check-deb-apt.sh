@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Asks apt whether velmora-cli installs on its own on a system that has nothing
 # installed yet, resolving every dependency from the Debian archive lists on
 # this machine, and that it brings neither Qt nor X. With the velmora package

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unpacks every Debian package of DEB_DIR into one scratch root and runs the
 # programs from their installed paths: the command-line tool on a small MP3,
 # and, when its package is there, the window on Qt's offscreen platform.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks one Debian package's control fields and file list.
 # Usage: check-deb.sh DEB_DIR PACKAGE VERSION EXPECTED_LIST DEPENDENCY...
 #   Every DEPENDENCY must be in Depends, and every library the programs link

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into a scratch prefix and compares what lands there
 # with the expected file lists together; the programs must not point back into
 # the build.
