@@ -75,13 +75,10 @@ std::string SettingsFilePath(const std::string& executablePath) {
     if (executablePath.empty())
         return ConfigHome() + "/velmora/velmora.ini";
     const std::string beside = SettingsPathBeside(executablePath);
-    std::string folder = FolderOfPath(beside);
-    if (folder.empty())
-        folder = ".";
+    const std::string besideFolder = FolderOfPath(beside);
+    const std::string folder = besideFolder.empty() ? "." : besideFolder;
     const bool writable = Exists(beside) ? CanWrite(beside) : CanWrite(folder);
     if (writable)
         return beside;
-    std::string inConfigHome = ConfigHome();
-    inConfigHome.append("/velmora/").append(NameOfFile(beside));
-    return inConfigHome;
+    return ConfigHome() + "/velmora/" + NameOfFile(beside);
 }
