@@ -5,9 +5,9 @@
 #   Every DEPENDENCY must be in Depends, and every library the programs link
 #   must come from a package in Depends.
 set -euo pipefail
-package=$2 version=$3 expected=$4
+dir=$1 package=$2 version=$3 expected=$4
 shift 4
-deb=$(ls "$1/${package}_${version}_"*.deb)
+deb=$(ls "$dir/${package}_${version}_"*.deb)
 fail() { echo "$package: $*" >&2; exit 1; }
 
 field() { dpkg-deb --field "$deb" "$1"; }
