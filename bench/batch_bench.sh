@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times velmora-cli's batch rewrite of a folder of realistic MP3 files against
 # plainly reading every file and writing the same bytes back in place, and
 # prints the ratios. The batch should stay within 1.2 times the plain read and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the multiple-file window's batch rewrite of many small files against
 # velmora-cli's rewrite of the same files, and prints the ratio. The window runs
 # under a virtual X server with a window manager (tests/desktop/session.sh); a

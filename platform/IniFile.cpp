@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/IniFile.h"
 
 #include <atomic>
@@ -209,10 +210,11 @@ bool WriteAll(int fd, const std::string& text) {
 
 std::string TemporaryNameBeside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    return (target.parent_path() /
-            ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-             std::to_string(counter++) + ".tmp"))
-        .string();
+    // A hidden name that no other writer uses: .NAME.PID.COUNT.tmp
+    std::string name = ".";
+    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append(".").append(std::to_string(counter++)).append(".tmp");
+    return (target.parent_path() / name).string();
 }
 
 // Puts the new text in place of the old in one step: a new file beside the
@@ -332,7 +334,9 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
             const Line& last = lines[std::size_t(place.lastEntryLine)];
             at = last.end;
         } else {
-            entry = "[" + std::string(section) + "]" + lineBreak + entry;
+            std::string header = "[";
+            header.append(section).append("]").append(lineBreak);
+            entry = header + entry;
         }
         // A last line without its line break gets one before the new lines.
         if (at == text.size() && !text.empty() && text.back() != '\n')

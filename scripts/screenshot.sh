@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts Velmora under a virtual X server with a small MP3 file open, changes
 # two of its flags as a user would (so the pending-change colours show), and
 # saves a picture of the main window; then opens the multiple-file window, lists

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/OtherSetting.h"
 
 void ShowOtherSetting(DialogControls& controls, bool dontUpdateTimeStamp) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/About.h"
 #include "tests/editor/ModalDriver.h"
 

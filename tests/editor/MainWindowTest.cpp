@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/MainForm.h"
 #include "editor/StartUp.h"
 #include "platform/ExecutablePath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/SingleFileEditor.h"
 #include "tests/editor/FakeEditorView.h"
 #include "tests/support/StreamBuilder.h"

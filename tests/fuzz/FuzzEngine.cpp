@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the engine as a file and runs every header
 // operation over them. The first two bytes choose the setter values (some
 // out of range on purpose) and the write; the rest is the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/FrameSetting.h"
 #include "settings/MultiSetting.h"
 #include "settings/OtherSetting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/FrameDialog.h"
 #include "settings/MultiSettingDialog.h"
 #include "settings/OtherDialog.h"
