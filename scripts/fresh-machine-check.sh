@@ -35,7 +35,11 @@ fi
 
 mounted=()
 cleanup() {
-  local i
+  local i process
+  # A stopped run leaves its build going inside the chroot; end it first.
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ] && kill "${process#/proc/}" 2>/dev/null
+  done
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}"
   done
