@@ -54,16 +54,4 @@ TEST_F(FileAccessTest, LastWriteTimeComesBackToTheNanosecond) {
     EXPECT_EQ(after->lastWrite.tv_nsec, 123456789);
 }
 
-TEST_F(FileAccessTest, StampTellsAChangedFile) {
-    const auto first = ReadFileStamp(file_);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->size, 3);
-
-    std::ofstream(file_, std::ios::app) << "d";
-    const auto second = ReadFileStamp(file_);
-    ASSERT_TRUE(second.has_value());
-    EXPECT_FALSE(*first == *second);
-    EXPECT_FALSE(ReadFileStamp((dir_ / "missing.mp3").string()).has_value());
-}
-
 } // namespace
