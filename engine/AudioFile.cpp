@@ -636,11 +636,11 @@ bool AudioFile::WriteAllHeaders() {
 int32_t AudioFile::GetFrameLength(const Bytes& h) {
     const bool mpeg25 = FrameHeader::Version(h) == MpegVersion::Mpeg25;
     if (FrameHeader::SampleRate(h) == 0) {
-        errorCode_ = mpeg25 ? ErrorCodes::Mpeg25BadRate : ErrorCodes::BadRate;
+        Fail(mpeg25 ? ErrorCodes::Mpeg25BadRate : ErrorCodes::BadRate);
         return 0;
     }
     if (FrameHeader::BitrateKbps(h) == 0) {
-        errorCode_ = mpeg25 ? ErrorCodes::Mpeg25BadBitrate : ErrorCodes::BadBitrate;
+        Fail(mpeg25 ? ErrorCodes::Mpeg25BadBitrate : ErrorCodes::BadBitrate);
         return 0;
     }
     return FrameHeader::FrameLength(h);
