@@ -1,12 +1,12 @@
 #include "cli/ShowCommand.h"
 
-#include "batch/FileRewrite.h"
 #include "cli/ResultLines.h"
-#include "engine/AudioFile.h"
 #include "engine/FlagNames.h"
 #include "engine/FrameHeader.h"
+#include "engine/AudioFile.h"
 #include "engine/TagFrame.h"
-#include "platform/FileAccess.h"
+#include "batch/FileRewrite.h"
+#include "engine/ErrorCodes.h"
 
 #include <array>
 #include <optional>
@@ -130,11 +130,11 @@ nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& eng
 // The read steps of a rewrite, without the write: the open test, the load and
 // the first header. Empty message on success.
 RewriteResult ReadFirstHeader(AudioFile& engine, const std::string& path) {
-    if (!CanOpenForReading(path)) {
-        return {RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt, {}};
-    }
+    // The load is the open test: a file it cannot open has no engine number.
     if (!engine.LoadFromFile(path)) {
-        return {RewriteOutcome::CannotOpen, kCannotOpenMessage, engine.ErrorCode(),
+        const bool opened = engine.ErrorCode() != ErrorCodes::CannotOpen;
+        return {RewriteOutcome::CannotOpen, kCannotOpenMessage,
+                opened ? std::optional<int32_t>(engine.ErrorCode()) : std::nullopt,
                 engine.ErrorReason()};
     }
     if (!engine.ReadHeader()) {

@@ -129,28 +129,23 @@ bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
     if (!file_.Open(path, forWriting) && (!forWriting || !file_.Open(path, false))) {
         return Fail(ErrorCodes::CannotOpen, file_.Reason());
     }
-    const std::optional<DiskStamp> stamp = file_.Stamp();
-    if (!stamp) {
-        file_.Close();
-        return Fail(ErrorCodes::CannotRead, file_.Reason());
-    }
+    const DiskStamp& stamp = file_.OpenStamp();
     // Offsets inside the engine are signed 32-bit: refuse 2 GiB and more
     // before any size or offset could overflow.
-    if (stamp->size > std::numeric_limits<int32_t>::max()) {
+    if (stamp.size > std::numeric_limits<int32_t>::max()) {
         file_.Close();
         return Fail(ErrorCodes::CannotRead, "2 GiB or larger");
     }
     try {
-        image_.emplace(std::move(spare_), static_cast<int32_t>(stamp->size), file_);
+        image_.emplace(std::move(spare_), static_cast<int32_t>(stamp.size), file_);
     } catch (const std::bad_alloc&) {
         spare_ = {};
         file_.Close();
         return Fail(ErrorCodes::CannotRead, "out of memory");
     }
     spare_ = {};
-    stamp_ = *stamp;
-    loadedLastWrite_ = stamp->lastWrite;
-    loadedCreation_ = file_.CreationTime();
+    stamp_ = stamp;
+    loadedLastWrite_ = stamp.lastWrite;
     return true;
 }
 
@@ -160,8 +155,7 @@ bool AudioFile::OpenForWriting(const std::string& path) {
         if (!writable.Open(path, true)) {
             return Fail(ErrorCodes::CannotWrite, writable.Reason());
         }
-        const std::optional<DiskStamp> stamp = writable.Stamp();
-        if (!stamp || !stamp->SameFile(stamp_)) {
+        if (!writable.OpenStamp().SameFile(stamp_)) {
             return Fail(ErrorCodes::CannotWrite, kChangedOnDisk);
         }
         file_ = std::move(writable);

@@ -78,9 +78,8 @@ class AudioFile {
     SaveState LastSaveState() const { return saveState_; }
     // The reason of a save that found the file changed, or swapped, on disk.
     static constexpr const char* kChangedOnDisk = "changed on disk while being rewritten";
-    // The loaded file's times as they were at the load.
+    // The loaded file's last-write time as it was at the load.
     timespec LoadedLastWriteTime() const { return loadedLastWrite_; }
-    std::optional<timespec> LoadedCreationTime() const { return loadedCreation_; }
     const std::array<uint8_t, 4>& Header() const { return header_; }
     int32_t FoundBits() const { return foundBits_; }
     int32_t FirstFrameOffset() const { return firstFrameOffset_; }
@@ -149,7 +148,6 @@ class AudioFile {
     // The file as loaded or as this engine last wrote it.
     DiskStamp stamp_;
     timespec loadedLastWrite_{};
-    std::optional<timespec> loadedCreation_;
     ChangedRanges changes_;
     std::string errorReason_;
     SaveState saveState_ = SaveState::Complete;

@@ -31,6 +31,11 @@ const char* NotRegularReason(mode_t mode) {
     return "is not a regular file";
 }
 
+DiskStamp StampOf(const struct stat& status) {
+    return DiskStamp{status.st_dev, status.st_ino, static_cast<int64_t>(status.st_size),
+                     status.st_mtim, status.st_ctim};
+}
+
 bool Same(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -47,7 +52,7 @@ RegularFile::~RegularFile() {
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_),
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_), openStamp_(other.openStamp_),
       reason_(std::move(other.reason_)) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
@@ -55,6 +60,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         writable_ = other.writable_;
+        openStamp_ = other.openStamp_;
         reason_ = std::move(other.reason_);
     }
     return *this;
@@ -85,10 +91,11 @@ bool RegularFile::Open(const std::string& path, bool writable) {
         ::close(fd);
         return false;
     }
-    // Non-blocking only served the open; regular files never block anyway.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it only served the open, and a regular file's reads
+    // and writes never block on it.
     fd_ = fd;
     writable_ = writable;
+    openStamp_ = StampOf(status);
     return true;
 }
 
@@ -106,8 +113,7 @@ std::optional<DiskStamp> RegularFile::Stamp() {
         FailWithErrno();
         return std::nullopt;
     }
-    return DiskStamp{status.st_dev, status.st_ino, static_cast<int64_t>(status.st_size),
-                     status.st_mtim, status.st_ctim};
+    return StampOf(status);
 }
 
 bool RegularFile::IsNamedBy(const std::string& path) {
@@ -117,16 +123,6 @@ bool RegularFile::IsNamedBy(const std::string& path) {
         return FailWithErrno();
     }
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-std::optional<timespec> RegularFile::CreationTime() {
-    struct statx sx {};
-    if (::statx(fd_, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 ||
-        (sx.stx_mask & STATX_BTIME) == 0) {
-        return std::nullopt;
-    }
-    return timespec{static_cast<time_t>(sx.stx_btime.tv_sec),
-                    static_cast<long>(sx.stx_btime.tv_nsec)};
 }
 
 bool RegularFile::ReadAt(int64_t offset, uint8_t* data, size_t size) {

@@ -50,10 +50,11 @@ class RegularFile : public ByteImage::Source {
     bool IsOpen() const { return fd_ >= 0; }
     bool Writable() const { return writable_; }
 
+    // The file's state now, and as it was when opened.
     std::optional<DiskStamp> Stamp();
+    const DiskStamp& OpenStamp() const { return openStamp_; }
     // Whether path still names this file (a file renamed over it does not).
     bool IsNamedBy(const std::string& path);
-    std::optional<timespec> CreationTime();
 
     // Exactly size bytes at offset; false on an error or a file that ends early.
     bool ReadAt(int64_t offset, uint8_t* data, size_t size) override;
@@ -72,5 +73,6 @@ class RegularFile : public ByteImage::Source {
 
     int fd_ = -1;
     bool writable_ = false;
+    DiskStamp openStamp_;
     std::string reason_;
 };

@@ -54,10 +54,6 @@ std::optional<FileTimes> TimesOf(int fd) {
 
 } // namespace
 
-bool CanOpenForReading(const std::string& path) {
-    return RegularFile(path, O_RDONLY).IsOpen();
-}
-
 std::optional<FileTimes> ReadFileTimes(const std::string& path) {
     RegularFile file(path, O_RDONLY);
     if (!file.IsOpen())

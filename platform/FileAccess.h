@@ -14,11 +14,9 @@ struct FileTimes {
     timespec lastWrite{};
 };
 
-// The open test: the path names an existing regular file that can be opened
-// for reading. Folders, FIFOs, sockets and devices fail at once, unopened.
-bool CanOpenForReading(const std::string& path);
-
-// The open test followed by reading the file's times, in one step.
+// The open test followed by reading the file's times, in one step: the path
+// names an existing regular file that can be opened for reading. Folders,
+// FIFOs, sockets and devices fail at once, unopened.
 std::optional<FileTimes> ReadFileTimes(const std::string& path);
 
 // Opens the existing regular file for reading and writing, then puts the

@@ -36,12 +36,11 @@ TEST_F(FileAccessTest, OnlyRegularFilesPassTheOpenTestWithoutBlocking) {
     const std::string fifo = (dir_ / "pipe.mp3").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    EXPECT_TRUE(CanOpenForReading(file_));
-    EXPECT_FALSE(CanOpenForReading((dir_ / "missing.mp3").string()));
-    EXPECT_FALSE(CanOpenForReading(dir_.string()));
-    EXPECT_FALSE(CanOpenForReading(fifo)); // must return at once, not wait for a writer
-    EXPECT_FALSE(CanOpenForReading("/dev/zero"));
-    EXPECT_FALSE(ReadFileTimes(fifo).has_value());
+    EXPECT_TRUE(ReadFileTimes(file_).has_value());
+    EXPECT_FALSE(ReadFileTimes((dir_ / "missing.mp3").string()).has_value());
+    EXPECT_FALSE(ReadFileTimes(dir_.string()).has_value());
+    EXPECT_FALSE(ReadFileTimes(fifo).has_value()); // must return at once, not wait for a writer
+    EXPECT_FALSE(ReadFileTimes("/dev/zero").has_value());
     EXPECT_FALSE(RestoreFileTimes(fifo, FileTimes{}));
 }
 
@@ -67,7 +66,6 @@ TEST_F(FileAccessTest, TheOpenTestLooksBeforeItOpens) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
 
-    EXPECT_FALSE(CanOpenForReading(fifo));
     EXPECT_FALSE(ReadFileTimes(fifo).has_value());
     EXPECT_FALSE(RestoreFileTimes(fifo, FileTimes{}));
 
