@@ -3,11 +3,13 @@
 
 #include "cli/ResultLines.h"
 #include "engine/AudioFile.h"
+#include "platform/InterruptWatch.h"
 #include "platform/PathNames.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <ostream>
 
 namespace {
@@ -61,21 +63,35 @@ int RunSet(const std::vector<std::string>& files, const RewriteChoices& choices,
            bool showProgress, std::ostream& out) {
     AudioFile engine;
     ProgressLine progress(showProgress);
+    // An interruption stops the run between two files, never inside one.
+    InterruptWatch::Install();
     int status = 0;
     for (size_t i = 0; i < files.size(); ++i) {
+        if (const int signal = InterruptWatch::RequestedSignal(); signal != 0) {
+            std::cerr << "velmora-cli: interrupted; " << i << " of " << files.size()
+                      << " files done\n";
+            engine.ReleaseImage();
+            return 128 + signal;
+        }
         const std::string& path = files[i];
         progress.Show(i, files.size(), path);
         const RewriteResult result = RewriteOneFile(engine, path, choices);
         progress.Clear();
-        if (!result.ok()) {
+        const bool ok = result.ok() && !result.timeNotKept;
+        if (!ok) {
             status = 1;
         }
+        const std::string detail = ResultDetail(result);
         if (json) {
-            WriteJsonLine(out, ResultJson(path, result.message, result.errorCode));
-        } else if (result.ok()) {
+            WriteJsonLine(out, ResultJson(path, result.timeNotKept ? detail : result.message,
+                                          result.errorCode));
+        } else if (ok) {
             out << path << ": OK\n";
+        } else if (result.timeNotKept) {
+            out << path << ": " << detail << '\n';
         } else {
-            out << FailureText(path, result.message, result.errorCode) << '\n';
+            out << FailureText(path, result.message, result.errorCode)
+                << (detail.empty() ? "" : ": " + detail) << '\n';
         }
         out.flush();
     }

@@ -7,7 +7,7 @@
 #include "engine/AudioFile.h"
 #include "engine/TagFrame.h"
 #include "batch/FileRewrite.h"
-#include "platform/FileAccess.h"
+#include "engine/ErrorCodes.h"
 
 #include <array>
 #include <optional>
@@ -23,24 +23,22 @@ struct TagFrameFinding {
     std::optional<Bytes> audioHeader;
 };
 
-TagFrameFinding FindTag(const AudioFile& engine) {
+TagFrameFinding FindTag(AudioFile& engine) {
     const Bytes& first = engine.Header();
     const int32_t length = FrameHeader::FrameLength(first);
     if (length == 0) {
         return {};
     }
-    const std::span<const uint8_t> image = engine.ImageBytes();
-    const int64_t start = engine.FirstFrameOffset();
-    const int64_t next = start + length;
+    // The first frame and the next header, counted from the first frame.
+    const std::span<const uint8_t> frame = engine.ImageRange(engine.FirstFrameOffset(), length + 4);
     TagFrameFinding finding;
-    finding.name =
-        TagFrameName(FindTagFrame(image, static_cast<int32_t>(start), static_cast<int32_t>(next)));
+    finding.name = TagFrameName(FindTagFrame(frame, 0, length));
     if (finding.name == nullptr) {
         return {};
     }
-    const int64_t audioEnd = start + engine.AudioLength();
-    if (next + 4 <= audioEnd && next + 4 <= static_cast<int64_t>(image.size())) {
-        const Bytes h{image[next], image[next + 1], image[next + 2], image[next + 3]};
+    const int64_t next = length;
+    if (next + 4 <= engine.AudioLength() && next + 4 <= static_cast<int64_t>(frame.size())) {
+        const Bytes h{frame[next], frame[next + 1], frame[next + 2], frame[next + 3]};
         if (FrameHeader::HasSync(h)) {
             finding.audioHeader = h;
         }
@@ -133,14 +131,16 @@ nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& eng
 // The read steps of a rewrite, without the write: the open test, the load and
 // the first header. Empty message on success.
 RewriteResult ReadFirstHeader(AudioFile& engine, const std::string& path) {
-    if (!CanOpenForReading(path)) {
-        return {RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt};
-    }
+    // The load is the open test: a file it cannot open has no engine number.
     if (!engine.LoadFromFile(path)) {
-        return {RewriteOutcome::CannotOpen, kCannotOpenMessage, engine.ErrorCode()};
+        const bool opened = engine.ErrorCode() != ErrorCodes::CannotOpen;
+        return {RewriteOutcome::CannotOpen, kCannotOpenMessage,
+                opened ? std::optional<int32_t>(engine.ErrorCode()) : std::nullopt,
+                engine.ErrorReason()};
     }
     if (!engine.ReadHeader()) {
-        return {RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode()};
+        return {RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode(),
+                engine.ErrorReason()};
     }
     return {};
 }

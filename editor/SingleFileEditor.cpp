@@ -2,6 +2,7 @@
 #include "editor/SingleFileEditor.h"
 
 #include "engine/FrameHeader.h"
+#include "platform/InterruptGuard.h"
 #include "platform/PathNames.h"
 
 #include <filesystem>
@@ -37,10 +38,7 @@ void SingleFileEditor::OpenCurrentFile() {
     // The dialogs are shown while FileName still names the file, so that
     // their caption tells which file failed.
     const std::optional<FileTimes> times = ReadFileTimes(fileName_);
-    // The stamp is taken before loading: a change while loading then shows
-    // at the save as a change made by someone else.
-    const std::optional<FileStamp> stamp = ReadFileStamp(fileName_);
-    if (!times || !stamp || !audioFile_.LoadFromFile(fileName_)) {
+    if (!times || !audioFile_.LoadFromFile(fileName_)) {
         Show(MessageDialogKind::CannotOpen);
         fileName_.clear();
     } else if (!audioFile_.ReadHeader()) {
@@ -48,7 +46,6 @@ void SingleFileEditor::OpenCurrentFile() {
         fileName_.clear();
     } else {
         openedTimes_ = *times;
-        knownStamp_ = stamp;
         view_.SetPathText(fileName_);
         ShowHeaderValues();
         view_.EnableFlagLists(true);
@@ -59,21 +56,15 @@ void SingleFileEditor::OpenCurrentFile() {
 }
 
 bool SingleFileEditor::SaveCurrentFile() {
-    if (ReadFileStamp(fileName_) != knownStamp_)
-        return false;
     if (!(FirstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders()))
         return false;
-    const bool written = audioFile_.SaveToFile(fileName_);
-    // From here on the file on disk is as we left it, also after a write that
-    // broke off half-way: a later save may then write it again.
-    knownStamp_ = ReadFileStamp(fileName_);
-    if (!written)
+    // The engine writes only into the file it loaded, unchanged since by
+    // anyone else, and puts the time back through the same descriptor.
+    const InterruptGuard holdSignals;
+    if (!audioFile_.SaveToFile(fileName_))
         return false;
-    if (DontUpdateTimeStamp) {
-        if (!RestoreFileTimes(fileName_, openedTimes_))
-            return false;
-        knownStamp_ = ReadFileStamp(fileName_);
-    }
+    if (DontUpdateTimeStamp)
+        audioFile_.RestoreLastWriteTime(openedTimes_.lastWrite);
     modified_ = false;
     ColourAllLists(NormalColor);
     return true;

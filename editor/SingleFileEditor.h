@@ -63,8 +63,4 @@ class SingleFileEditor {
     bool modified_ = false;
     // The times read when the file was opened; every save puts these back.
     FileTimes openedTimes_;
-    // Size and last-write time as the editor last saw the file on disk (at
-    // open or after its own writing): a difference means another program wrote
-    // it since, and writing the older image back would destroy that change.
-    std::optional<FileStamp> knownStamp_;
 };

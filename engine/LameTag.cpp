@@ -87,11 +87,6 @@ uint16_t TagCrc(std::span<const uint8_t> image, const Layout& layout) {
         0, image.subspan(layout.frameOffset, layout.tagCrcOffset - layout.frameOffset));
 }
 
-uint16_t MusicCrc(std::span<const uint8_t> image, const Layout& layout) {
-    return ArcCrc16::Update(0,
-                            image.subspan(layout.musicStart, layout.musicEnd - layout.musicStart));
-}
-
 void Keeper::Begin(std::span<const uint8_t> image, int32_t firstFrameOffset, int32_t audioEnd) {
     *this = Keeper{};
     layout_ = Find(image, firstFrameOffset, audioEnd);
@@ -147,13 +142,11 @@ Keeper::Writes Keeper::Finish(std::span<const uint8_t> image) {
     if (musicChanged_ && !outOfOrder_) {
         AdvanceTo(layout.musicEnd);
         if (change_ != 0) {
-            // One pass over the music as it is now; the CRC of the old music
-            // follows by linearity and tells whether the field was valid.
-            const uint16_t now = MusicCrc(image, layout);
-            if ((now ^ change_) == musicField) {
-                musicField = now;
-                writes.music = FieldWrite{layout.musicCrcOffset, now};
-            }
+            // The CRC is linear: the change alone moves the field, so a valid
+            // CRC stays valid and a wrong one stays exactly as wrong, without
+            // another pass over the music.
+            musicField ^= change_;
+            writes.music = FieldWrite{layout.musicCrcOffset, musicField};
         }
     }
     if (tagCrcValid_) {

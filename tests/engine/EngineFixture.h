@@ -17,7 +17,7 @@ class EngineFixture : public ::testing::Test {
         return engine_.LoadFromFile(path_);
     }
 
-    testsupport::ByteVector Image() const {
+    testsupport::ByteVector Image() {
         return {engine_.ImageBytes().begin(), engine_.ImageBytes().end()};
     }
 
