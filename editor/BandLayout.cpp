@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace velmora {
+
 void BandLayout::Add(const Band& band) {
     bands_.push_back(band);
 }
@@ -30,7 +32,7 @@ void BandLayout::SetBreak(int position, bool breakBefore) {
 // A width from a hand-edited settings file may be anything; within the tool
 // area's own limits, the sums of a row can never overflow.
 void BandLayout::SetWidth(int position, int width) {
-    bands_.at(position).width = std::clamp(width, 0, MaxWidth);
+    bands_.at(position).width = std::clamp(width, 0, kMaxWidth);
 }
 
 void BandLayout::SetHeaderWidth(int position, int headerWidth) {
@@ -55,11 +57,11 @@ Arrangement BandLayout::Arrange(int availableWidth) const {
     int used = 0;
     for (int p = 0; p < Count(); ++p) {
         const int least = LeastWidth(p);
-        if (p == 0 || bands_[p].breakBefore || used + Separator + least > availableWidth) {
+        if (p == 0 || bands_[p].breakBefore || used + kSeparator + least > availableWidth) {
             lines.emplace_back();
             used = least;
         } else {
-            used += Separator + least;
+            used += kSeparator + least;
         }
         lines.back().push_back(p);
     }
@@ -68,7 +70,7 @@ Arrangement BandLayout::Arrange(int availableWidth) const {
     for (size_t line = 0; line < lines.size(); ++line) {
         const std::vector<int>& members = lines[line];
         std::vector<int> widths;
-        int total = Separator * (static_cast<int>(members.size()) - 1);
+        int total = kSeparator * (static_cast<int>(members.size()) - 1);
         int lineHeight = 0;
         for (int p : members) {
             widths.push_back(std::max(bands_[p].width, LeastWidth(p)));
@@ -86,16 +88,16 @@ Arrangement BandLayout::Arrange(int availableWidth) const {
                 excess -= give;
             }
         }
-        lineHeight += 2 * VerticalPadding;
+        lineHeight += 2 * kVerticalPadding;
         int x = 0;
         for (size_t i = 0; i < members.size(); ++i) {
             result.places[members[i]] = {x, y, widths[i], lineHeight, static_cast<int>(line)};
-            x += widths[i] + Separator;
+            x += widths[i] + kSeparator;
         }
-        y += lineHeight + Separator;
+        y += lineHeight + kSeparator;
     }
     result.lineCount = static_cast<int>(lines.size());
-    result.height = lines.empty() ? 0 : y - Separator;
+    result.height = lines.empty() ? 0 : y - kSeparator;
     return result;
 }
 
@@ -106,7 +108,7 @@ void BandLayout::Maximize(int position, int availableWidth) {
     for (int p = 0; p < Count(); ++p) {
         if (p != position && arrangement.places[p].line == line) {
             bands_[p].width = LeastWidth(p);
-            othersWidth += bands_[p].width + Separator;
+            othersWidth += bands_[p].width + kSeparator;
         }
     }
     bands_[position].width = std::max(LeastWidth(position), availableWidth - othersWidth);
@@ -156,7 +158,7 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
     while (line + 1 < arrangement.lineCount) {
         const auto next = std::find_if(arrangement.places.begin(), arrangement.places.end(),
                                        [&](const BandPlace& p) { return p.line == line + 1; });
-        if (y < next->y - Separator / 2)
+        if (y < next->y - kSeparator / 2)
             break;
         ++line;
     }
@@ -168,7 +170,7 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
         const BandPlace& before = arrangement.places[previous];
         if (left >= before.x) {
             FreezeLine(arrangement, line);
-            const int wanted = std::max(LeastWidth(previous), left - Separator - before.x);
+            const int wanted = std::max(LeastWidth(previous), left - kSeparator - before.x);
             const int room = before.width + place.width - LeastWidth(position);
             const int newWidth = std::min(wanted, room);
             bands_[position].width -= newWidth - before.width;
@@ -201,3 +203,5 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
         bands_[insertAt].breakBefore = false;
     bands_.insert(bands_.begin() + insertAt, band);
 }
+
+} // namespace velmora

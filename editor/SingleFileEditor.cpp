@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace velmora {
+
 EditorState SingleFileEditor::State() const {
     if (fileName_.empty())
         return EditorState::NoFile;
@@ -16,7 +18,7 @@ int SingleFileEditor::Show(MessageDialogKind kind) {
 }
 
 void SingleFileEditor::ColourAllLists(Rgb colour) {
-    for (FlagList list : AllFlagLists)
+    for (FlagList list : kAllFlagLists)
         view_.SetListColour(list, colour);
 }
 
@@ -54,13 +56,13 @@ void SingleFileEditor::OpenCurrentFile() {
         view_.EnableSave(true);
     }
     modified_ = false;
-    ColourAllLists(NormalColor);
+    ColourAllLists(kNormalColour);
 }
 
 bool SingleFileEditor::SaveCurrentFile() {
     if (ReadFileStamp(fileName_) != knownStamp_)
         return false;
-    if (!(FirstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders()))
+    if (!(firstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders()))
         return false;
     const bool written = audioFile_.SaveToFile(fileName_);
     // From here on the file on disk is as we left it, also after a write that
@@ -68,13 +70,13 @@ bool SingleFileEditor::SaveCurrentFile() {
     knownStamp_ = ReadFileStamp(fileName_);
     if (!written)
         return false;
-    if (DontUpdateTimeStamp) {
+    if (keepTimeStamps) {
         if (!RestoreFileTimes(fileName_, openedTimes_))
             return false;
         knownStamp_ = ReadFileStamp(fileName_);
     }
     modified_ = false;
-    ColourAllLists(NormalColor);
+    ColourAllLists(kNormalColour);
     return true;
 }
 
@@ -82,48 +84,48 @@ bool SingleFileEditor::AskAboutUnsavedChanges() {
     if (!modified_)
         return true;
     switch (Show(MessageDialogKind::FlagChanged)) {
-    case DialogResult::Yes:
+    case DialogResult::kYes:
         if (SaveCurrentFile())
             return true;
         Show(MessageDialogKind::RewriteFail);
         return false;
-    case DialogResult::No:
+    case DialogResult::kNo:
         return true;
     default:
         return false;
     }
 }
 
-void SingleFileEditor::FileOpenExecute() {
+void SingleFileEditor::OpenChosenFile() {
     if (!AskAboutUnsavedChanges())
         return;
-    const std::optional<std::string> path = view_.RunOpenDialog(InitialFolder);
+    const std::optional<std::string> path = view_.RunOpenDialog(initialFolder);
     if (!path)
         return;
     fileName_ = *path;
-    InitialFolder = FolderOfPath(*path);
+    initialFolder = FolderOfPath(*path);
     OpenCurrentFile();
 }
 
-void SingleFileEditor::FileSaveExecute() {
+void SingleFileEditor::SaveWithQuestion() {
     if (fileName_.empty())
         return;
-    if (Show(MessageDialogKind::Save) != DialogResult::OK)
+    if (Show(MessageDialogKind::Save) != DialogResult::kOk)
         return;
     if (!SaveCurrentFile())
         Show(MessageDialogKind::RewriteFail);
 }
 
-bool SingleFileEditor::FormCloseQuery() {
+bool SingleFileEditor::MayClose() {
     return AskAboutUnsavedChanges();
 }
 
-void SingleFileEditor::FlagListChange(FlagList list, int index) {
-    Rgb colour = ChangedColor;
+void SingleFileEditor::FlagPicked(FlagList list, int index) {
+    Rgb colour = kChangedColour;
     switch (list) {
     case FlagList::Private:
         audioFile_.SetPrivate(index);
-        colour = PrivateChangedColor;
+        colour = kPrivateChangedColour;
         break;
     case FlagList::Original:
         audioFile_.SetOriginal(index);
@@ -156,3 +158,5 @@ void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& argum
     fileName_ = arguments.front();
     OpenCurrentFile();
 }
+
+} // namespace velmora

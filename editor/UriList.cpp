@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 
+namespace velmora {
+
 namespace {
 
 int HexValue(char c) {
@@ -80,3 +82,5 @@ std::vector<std::string> LocalPathsFromUriList(std::string_view uriList) {
     }
     return paths;
 }
+
+} // namespace velmora

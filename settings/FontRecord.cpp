@@ -2,6 +2,8 @@
 
 #include <climits>
 
+namespace velmora {
+
 namespace {
 
 // a x b / c, rounded to the nearest whole number with halves away from zero.
@@ -30,3 +32,5 @@ int32_t HeightOfSize(int32_t points, int pixelsPerInch) {
 int32_t SizeOfHeight(int32_t height, int pixelsPerInch) {
     return -ScaleRounded(height, 72, pixelsPerInch);
 }
+
+} // namespace velmora
