@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest:
-# first the full build (GUI tests on the offscreen platform), then the non-GUI
+# first the full build (GUI tests on the offscreen platform) and the style check,
+# then the non-GUI
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,6 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$jobs"
+scripts/tidy.sh build
 ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_GUI=OFF -DVELMORA_SANITIZE=ON >/dev/null

@@ -11,15 +11,17 @@ void BandLayout::Add(const Band& band) {
 
 int BandLayout::PositionOf(int id) const {
     for (int p = 0; p < Count(); ++p) {
-        if (bands_[p].id == id)
+        if (bands_[p].id == id) {
             return p;
+        }
     }
     return -1;
 }
 
 void BandLayout::Move(int from, int to) {
-    if (from < 0 || from >= Count() || to < 0 || to >= Count())
+    if (from < 0 || from >= Count() || to < 0 || to >= Count()) {
         throw std::out_of_range("band position");
+    }
     const Band band = bands_[from];
     bands_.erase(bands_.begin() + from);
     bands_.insert(bands_.begin() + to, band);
@@ -117,16 +119,18 @@ void BandLayout::Maximize(int position, int availableWidth) {
 Band BandLayout::Detach(int position) {
     const Band band = bands_.at(position);
     const bool startsRow = position == 0 || band.breakBefore;
-    if (startsRow && position + 1 < Count())
+    if (startsRow && position + 1 < Count()) {
         bands_[position + 1].breakBefore = true;
+    }
     bands_.erase(bands_.begin() + position);
     return band;
 }
 
 void BandLayout::FreezeLine(const Arrangement& arrangement, int line) {
     for (int p = 0; p < Count(); ++p) {
-        if (arrangement.places[p].line == line)
+        if (arrangement.places[p].line == line) {
             bands_[p].width = arrangement.places[p].width;
+        }
     }
 }
 
@@ -141,8 +145,9 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
         const bool alone =
             std::count_if(arrangement.places.begin(), arrangement.places.end(),
                           [&](const BandPlace& other) { return other.line == place.line; }) == 1;
-        if (alone && place.line == edgeLine)
+        if (alone && place.line == edgeLine) {
             return;
+        }
         Band band = Detach(position);
         band.breakBefore = true;
         if (top) {
@@ -158,15 +163,17 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
     while (line + 1 < arrangement.lineCount) {
         const auto next = std::find_if(arrangement.places.begin(), arrangement.places.end(),
                                        [&](const BandPlace& p) { return p.line == line + 1; });
-        if (y < next->y - kSeparator / 2)
+        if (y < next->y - kSeparator / 2) {
             break;
+        }
         ++line;
     }
 
     if (line == place.line) {
         const int previous = position - 1;
-        if (previous < 0 || arrangement.places[previous].line != place.line)
+        if (previous < 0 || arrangement.places[previous].line != place.line) {
             return;
+        }
         const BandPlace& before = arrangement.places[previous];
         if (left >= before.x) {
             FreezeLine(arrangement, line);
@@ -186,21 +193,25 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
     int last = -1;
     for (int p = 0; p < Count(); ++p) {
         const BandPlace& other = arrangement.places[p];
-        if (other.line != line || p == position)
+        if (other.line != line || p == position) {
             continue;
+        }
         last = p;
-        if (target < 0 && left < other.x + other.width / 2)
+        if (target < 0 && left < other.x + other.width / 2) {
             target = p;
+        }
     }
     const bool atRowStart = target >= 0 && (target == 0 || bands_[target].breakBefore) &&
                             arrangement.places[target].x == 0;
     int insertAt = target >= 0 ? target : last + 1;
     Band band = Detach(position);
-    if (position < insertAt)
+    if (position < insertAt) {
         --insertAt;
+    }
     band.breakBefore = atRowStart;
-    if (atRowStart)
+    if (atRowStart) {
         bands_[insertAt].breakBefore = false;
+    }
     bands_.insert(bands_.begin() + insertAt, band);
 }
 

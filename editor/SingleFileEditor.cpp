@@ -8,8 +8,9 @@
 namespace velmora {
 
 EditorState SingleFileEditor::State() const {
-    if (fileName_.empty())
+    if (fileName_.empty()) {
         return EditorState::NoFile;
+    }
     return modified_ ? EditorState::Changed : EditorState::Clean;
 }
 
@@ -18,8 +19,9 @@ int SingleFileEditor::Show(MessageDialogKind kind) {
 }
 
 void SingleFileEditor::ColourAllLists(Rgb colour) {
-    for (FlagList list : kAllFlagLists)
+    for (FlagList list : kAllFlagLists) {
         view_.SetListColour(list, colour);
+    }
 }
 
 void SingleFileEditor::ShowHeaderValues() {
@@ -60,19 +62,23 @@ void SingleFileEditor::OpenCurrentFile() {
 }
 
 bool SingleFileEditor::SaveCurrentFile() {
-    if (ReadFileStamp(fileName_) != knownStamp_)
+    if (ReadFileStamp(fileName_) != knownStamp_) {
         return false;
-    if (!(firstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders()))
+    }
+    if (!(firstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders())) {
         return false;
+    }
     const bool written = audioFile_.SaveToFile(fileName_);
     // From here on the file on disk is as we left it, also after a write that
     // broke off half-way: a later save may then write it again.
     knownStamp_ = ReadFileStamp(fileName_);
-    if (!written)
+    if (!written) {
         return false;
+    }
     if (keepTimeStamps) {
-        if (!RestoreFileTimes(fileName_, openedTimes_))
+        if (!RestoreFileTimes(fileName_, openedTimes_)) {
             return false;
+        }
         knownStamp_ = ReadFileStamp(fileName_);
     }
     modified_ = false;
@@ -81,12 +87,14 @@ bool SingleFileEditor::SaveCurrentFile() {
 }
 
 bool SingleFileEditor::AskAboutUnsavedChanges() {
-    if (!modified_)
+    if (!modified_) {
         return true;
+    }
     switch (Show(MessageDialogKind::FlagChanged)) {
     case DialogResult::kYes:
-        if (SaveCurrentFile())
+        if (SaveCurrentFile()) {
             return true;
+        }
         Show(MessageDialogKind::RewriteFail);
         return false;
     case DialogResult::kNo:
@@ -97,23 +105,28 @@ bool SingleFileEditor::AskAboutUnsavedChanges() {
 }
 
 void SingleFileEditor::OpenChosenFile() {
-    if (!AskAboutUnsavedChanges())
+    if (!AskAboutUnsavedChanges()) {
         return;
+    }
     const std::optional<std::string> path = view_.RunOpenDialog(initialFolder);
-    if (!path)
+    if (!path) {
         return;
+    }
     fileName_ = *path;
     initialFolder = FolderOfPath(*path);
     OpenCurrentFile();
 }
 
 void SingleFileEditor::SaveWithQuestion() {
-    if (fileName_.empty())
+    if (fileName_.empty()) {
         return;
-    if (Show(MessageDialogKind::Save) != DialogResult::kOk)
+    }
+    if (Show(MessageDialogKind::Save) != DialogResult::kOk) {
         return;
-    if (!SaveCurrentFile())
+    }
+    if (!SaveCurrentFile()) {
         Show(MessageDialogKind::RewriteFail);
+    }
 }
 
 bool SingleFileEditor::MayClose() {
@@ -142,19 +155,22 @@ void SingleFileEditor::FlagPicked(FlagList list, int index) {
 }
 
 void SingleFileEditor::DropFiles(const std::vector<std::string>& paths) {
-    if (paths.empty() || !AskAboutUnsavedChanges())
+    if (paths.empty() || !AskAboutUnsavedChanges()) {
         return;
+    }
     view_.BringToFront();
     fileName_ = paths.front();
     OpenCurrentFile();
 }
 
 void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1)
+    if (arguments.size() != 1) {
         return;
+    }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(arguments.front(), error))
+    if (!std::filesystem::is_regular_file(arguments.front(), error)) {
         return;
+    }
     fileName_ = arguments.front();
     OpenCurrentFile();
 }

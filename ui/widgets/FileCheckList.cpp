@@ -43,24 +43,28 @@ bool FileCheckList::checkedAt(int index) const {
 }
 
 void FileCheckList::setCheckedAt(int index, bool checked) {
-    if (QListWidgetItem* entry = item(index))
+    if (QListWidgetItem* entry = item(index)) {
         entry->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void FileCheckList::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedPaths(event->mimeData()).empty())
+    if (!DroppedPaths(event->mimeData()).empty()) {
         AcceptAsCopy(event);
+    }
 }
 
 void FileCheckList::dragMoveEvent(QDragMoveEvent* event) {
-    if (!DroppedPaths(event->mimeData()).empty())
+    if (!DroppedPaths(event->mimeData()).empty()) {
         AcceptAsCopy(event);
+    }
 }
 
 void FileCheckList::dropEvent(QDropEvent* event) {
     const std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    if (paths.empty() || !AcceptAsCopy(event))
+    if (paths.empty() || !AcceptAsCopy(event)) {
         return;
+    }
     emit pathsDropped(paths);
 }
 

@@ -9,14 +9,16 @@ namespace velmora {
 
 std::vector<std::string> DroppedPaths(const QMimeData* data) {
     const QString uriListFormat = QStringLiteral("text/uri-list");
-    if (data == nullptr || !data->hasFormat(uriListFormat))
+    if (data == nullptr || !data->hasFormat(uriListFormat)) {
         return {};
+    }
     return LocalPathsFromUriList(data->data(uriListFormat).toStdString());
 }
 
 bool AcceptAsCopy(QDropEvent* event) {
-    if (!(event->possibleActions() & Qt::CopyAction))
+    if (!(event->possibleActions() & Qt::CopyAction)) {
         return false;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     return true;

@@ -11,8 +11,9 @@ namespace velmora {
 // The items of a flag list, from the names the engine's values go by.
 template <std::size_t N> QStringList FlagItems(const std::array<const char*, N>& names) {
     QStringList items;
-    for (const char* name : names)
+    for (const char* name : names) {
         items << QString::fromLatin1(name);
+    }
     return items;
 }
 

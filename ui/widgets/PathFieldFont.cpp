@@ -52,22 +52,25 @@ QColor SystemColour(int index, const QPalette& palette) {
 QFont QtFontOf(const FontRecord& font) {
     QFont qt(QString::fromStdString(font.Name));
     // Qt's pixel size is the character height; a cell height is near enough.
-    if (font.Height != 0)
+    if (font.Height != 0) {
         qt.setPixelSize(std::abs(font.Height));
+    }
     qt.setBold(font.Bold);
     qt.setItalic(font.Italic);
     qt.setUnderline(font.Underline);
     qt.setStrikeOut(font.StrikeOut);
     qt.setFixedPitch(font.Pitch == kFixedPitch);
-    if (font.Pitch == kFixedPitch)
+    if (font.Pitch == kFixedPitch) {
         qt.setStyleHint(QFont::TypeWriter);
+    }
     return qt;
 }
 
 QColor TextColourOf(int32_t color, const QPalette& palette) {
     const auto value = uint32_t(color);
-    if (value & 0x80000000u)
+    if (value & 0x80000000u) {
         return SystemColour(int(value & 0xFFu), palette);
+    }
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
 }
 
@@ -82,8 +85,9 @@ void ApplyPathFieldFont(QWidget& field, const FontRecord& font) {
 
 FontRecord PathFieldFontOf(const QWidget& field) {
     const QVariant kept = field.property(kRecordProperty);
-    if (kept.canConvert<FontRecord>())
+    if (kept.canConvert<FontRecord>()) {
         return kept.value<FontRecord>();
+    }
     FontRecord font;
     const QFont& qt = field.font();
     font.Name = qt.family().toStdString();
@@ -97,18 +101,20 @@ FontRecord PathFieldFontOf(const QWidget& field) {
 
 FontRecord WithChosenFont(FontRecord font, const QFont& chosen, int pixelsPerInch) {
     font.Name = chosen.family().toStdString();
-    if (chosen.pixelSize() > 0)
+    if (chosen.pixelSize() > 0) {
         font.Height = -chosen.pixelSize();
-    else
+    } else {
         font.Height = -int32_t(std::lround(chosen.pointSizeF() * pixelsPerInch / 72.0));
+    }
     font.Bold = chosen.bold();
     font.Italic = chosen.italic();
     font.Underline = chosen.underline();
     font.StrikeOut = chosen.strikeOut();
-    if (QFontInfo(chosen).fixedPitch())
+    if (QFontInfo(chosen).fixedPitch()) {
         font.Pitch = kFixedPitch;
-    else if (font.Pitch == kFixedPitch)
+    } else if (font.Pitch == kFixedPitch) {
         font.Pitch = 0;
+    }
     return font;
 }
 
@@ -116,8 +122,9 @@ bool RunPathFieldFontDialog(QWidget& field, QWidget* parent) {
     const FontRecord current = PathFieldFontOf(field);
     QFontDialog dialog(QtFontOf(current), parent);
     dialog.setObjectName("fontDialog");
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
         return false;
+    }
     ApplyPathFieldFont(field, WithChosenFont(current, dialog.selectedFont(), field.logicalDpiY()));
     return true;
 }

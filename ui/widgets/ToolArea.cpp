@@ -37,8 +37,9 @@ void ToolArea::setBandBreak(int position, bool breakBefore) {
 }
 
 int ToolArea::bandWidth(int position) const {
-    if (innerWidth() <= 0)
+    if (innerWidth() <= 0) {
         return layout_.Width(position);
+    }
     return arranged().places.at(position).width;
 }
 
@@ -155,8 +156,9 @@ int ToolArea::headerAt(const QPoint& point) const {
     for (int p = 0; p < layout_.Count(); ++p) {
         QRect header = bandRect(p);
         header.setWidth(layout_.At(p).headerWidth);
-        if (header.contains(point))
+        if (header.contains(point)) {
             return p;
+        }
     }
     return -1;
 }
@@ -212,10 +214,11 @@ void ToolArea::mousePressEvent(QMouseEvent* event) {
 void ToolArea::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (draggedId_ < 0) {
-        if (headerAt(point) >= 0)
+        if (headerAt(point) >= 0) {
             setCursor(Qt::SizeAllCursor);
-        else
+        } else {
             unsetCursor();
+        }
         return;
     }
     layout_.Drag(layout_.PositionOf(draggedId_), point.x() - kBorder - dragOffset_,
@@ -224,17 +227,19 @@ void ToolArea::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ToolArea::mouseReleaseEvent(QMouseEvent* event) {
-    if (draggedId_ >= 0 && event->button() == Qt::LeftButton)
+    if (draggedId_ >= 0 && event->button() == Qt::LeftButton) {
         draggedId_ = -1;
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
 void ToolArea::mouseDoubleClickEvent(QMouseEvent* event) {
     const int position = headerAt(event->position().toPoint());
-    if (position >= 0 && event->button() == Qt::LeftButton)
+    if (position >= 0 && event->button() == Qt::LeftButton) {
         maximizeBand(position);
-    else
+    } else {
         QWidget::mouseDoubleClickEvent(event);
+    }
 }
 
 } // namespace velmora
