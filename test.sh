@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest:
 # first the full build (GUI tests on the offscreen platform) and the style check,
-# then the non-GUI
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz run.
+# then the non-GUI tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
