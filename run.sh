@@ -13,4 +13,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "Velmora needs a graphical display; for scripts and servers use build/cli/velmora-cli --help." >&2
   exit 1
 fi
-exec build/editor/velmora "$@"
+exec build/ui/app/velmora "$@"

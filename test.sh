@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test through ctest:
-# first the full build (GUI tests on the offscreen platform), then every test but
-# the packaging ones again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a short fuzz run. Warnings are errors here. Each phase reports its time.
+# first the full build (GUI tests on the offscreen platform) and the style check,
+# then every test but the packaging ones again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short fuzz run. Warnings are errors here.
+# Each phase reports its time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -24,6 +25,8 @@ phase() {
 phase "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checks[@]}" >/dev/null
 cmake --build build --parallel "$jobs"
+phase "style check"
+scripts/tidy.sh build
 phase "tests"
 ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
 

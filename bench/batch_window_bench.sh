@@ -32,7 +32,7 @@ desktop_fail() {
   echo "batch_window_bench: $*" >&2
   exit 1
 }
-desktop_prepare "$build/editor/velmora"
+desktop_prepare "$build/ui/app/velmora"
 desktop_start_session
 if [ -n "${A11Y:-}" ]; then
   VELMORA_ENV=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)

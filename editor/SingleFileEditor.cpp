@@ -7,9 +7,12 @@
 
 #include <filesystem>
 
+namespace velmora {
+
 EditorState SingleFileEditor::State() const {
-    if (fileName_.empty())
+    if (fileName_.empty()) {
         return EditorState::NoFile;
+    }
     return modified_ ? EditorState::Changed : EditorState::Clean;
 }
 
@@ -18,8 +21,9 @@ int SingleFileEditor::Show(MessageDialogKind kind) {
 }
 
 void SingleFileEditor::ColourAllLists(Rgb colour) {
-    for (FlagList list : AllFlagLists)
+    for (FlagList list : kAllFlagLists) {
         view_.SetListColour(list, colour);
+    }
 }
 
 void SingleFileEditor::ShowHeaderValues() {
@@ -52,70 +56,80 @@ void SingleFileEditor::OpenCurrentFile() {
         view_.EnableSave(true);
     }
     modified_ = false;
-    ColourAllLists(NormalColor);
+    ColourAllLists(kNormalColour);
 }
 
 bool SingleFileEditor::SaveCurrentFile() {
-    if (!(FirstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders()))
+    if (!(firstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders())) {
         return false;
+    }
     // The engine writes only into the file it loaded, unchanged since by
     // anyone else, and puts the time back through the same descriptor.
     const InterruptGuard holdSignals;
-    if (!audioFile_.SaveToFile(fileName_))
+    if (!audioFile_.SaveToFile(fileName_)) {
         return false;
-    if (DontUpdateTimeStamp)
+    }
+    if (keepTimeStamps) {
         audioFile_.RestoreLastWriteTime(openedTimes_.lastWrite);
+    }
     modified_ = false;
-    ColourAllLists(NormalColor);
+    ColourAllLists(kNormalColour);
     return true;
 }
 
 bool SingleFileEditor::AskAboutUnsavedChanges() {
-    if (!modified_)
+    if (!modified_) {
         return true;
+    }
     switch (Show(MessageDialogKind::FlagChanged)) {
-    case DialogResult::Yes:
-        if (SaveCurrentFile())
+    case DialogResult::kYes:
+        if (SaveCurrentFile()) {
             return true;
+        }
         Show(MessageDialogKind::RewriteFail);
         return false;
-    case DialogResult::No:
+    case DialogResult::kNo:
         return true;
     default:
         return false;
     }
 }
 
-void SingleFileEditor::FileOpenExecute() {
-    if (!AskAboutUnsavedChanges())
+void SingleFileEditor::OpenChosenFile() {
+    if (!AskAboutUnsavedChanges()) {
         return;
-    const std::optional<std::string> path = view_.RunOpenDialog(InitialFolder);
-    if (!path)
+    }
+    const std::optional<std::string> path = view_.RunOpenDialog(initialFolder);
+    if (!path) {
         return;
+    }
     fileName_ = *path;
-    InitialFolder = FolderOfPath(*path);
+    initialFolder = FolderOfPath(*path);
     OpenCurrentFile();
 }
 
-void SingleFileEditor::FileSaveExecute() {
-    if (fileName_.empty())
+void SingleFileEditor::SaveWithQuestion() {
+    if (fileName_.empty()) {
         return;
-    if (Show(MessageDialogKind::Save) != DialogResult::OK)
+    }
+    if (Show(MessageDialogKind::Save) != DialogResult::kOk) {
         return;
-    if (!SaveCurrentFile())
+    }
+    if (!SaveCurrentFile()) {
         Show(MessageDialogKind::RewriteFail);
+    }
 }
 
-bool SingleFileEditor::FormCloseQuery() {
+bool SingleFileEditor::MayClose() {
     return AskAboutUnsavedChanges();
 }
 
-void SingleFileEditor::FlagListChange(FlagList list, int index) {
-    Rgb colour = ChangedColor;
+void SingleFileEditor::FlagPicked(FlagList list, int index) {
+    Rgb colour = kChangedColour;
     switch (list) {
     case FlagList::Private:
         audioFile_.SetPrivate(index);
-        colour = PrivateChangedColor;
+        colour = kPrivateChangedColour;
         break;
     case FlagList::Original:
         audioFile_.SetOriginal(index);
@@ -132,19 +146,24 @@ void SingleFileEditor::FlagListChange(FlagList list, int index) {
 }
 
 void SingleFileEditor::DropFiles(const std::vector<std::string>& paths) {
-    if (paths.empty() || !AskAboutUnsavedChanges())
+    if (paths.empty() || !AskAboutUnsavedChanges()) {
         return;
+    }
     view_.BringToFront();
     fileName_ = paths.front();
     OpenCurrentFile();
 }
 
 void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1)
+    if (arguments.size() != 1) {
         return;
+    }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(arguments.front(), error))
+    if (!std::filesystem::is_regular_file(arguments.front(), error)) {
         return;
+    }
     fileName_ = arguments.front();
     OpenCurrentFile();
 }
+
+} // namespace velmora

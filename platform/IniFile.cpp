@@ -285,10 +285,10 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
     return int32_t(value);
 }
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
     std::string text;
     if (ReadWholeFile(path_, text) != ReadResult::Read)
         return std::string(defaultValue);
@@ -301,17 +301,17 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
         std::string_view(text.data() + place.valueBegin, line.contentEnd - place.valueBegin));
 }
 
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                              int32_t defaultValue) const {
+int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                             int32_t defaultValue) const {
     // A "-" default cannot be a number, so it marks a missing key.
     return ParseIniInteger(ReadString(section, key, "-")).value_or(defaultValue);
 }
 
-bool TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
     return WriteString(section, key, std::to_string(value));
 }
 
-bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     if (!IsValidSection(section) || !IsValidKey(key) || HoldsLineBreakOrNul(value))
         return false;
     std::string text;

@@ -15,7 +15,7 @@ VELMORA_BUILD_PACKAGES=(
 # The tests, benchmarks and the tools they drive.
 VELMORA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-tidy libclang-rt-14-dev
   fonts-dejavu-core
   lame twolame ffmpeg mpg123 mp3info eyed3 mp3guessenc
   xvfb xauth xdotool imagemagick e2fsprogs openbox x11-utils dbus at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -4,7 +4,11 @@
 #include "platform/ExecutablePath.h"
 #include "platform/PathNames.h"
 
+namespace velmora {
+
 SettingsFile OpenSettingsFile() {
     const std::string executable = ExecutablePath();
-    return {TIniFile(SettingsFilePath(executable)), FolderOfPath(executable)};
+    return {IniFile(SettingsFilePath(executable)), FolderOfPath(executable)};
 }
+
+} // namespace velmora

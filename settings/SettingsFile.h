@@ -5,11 +5,15 @@
 
 #include <string>
 
+namespace velmora {
+
 // The running program's settings file, worked out anew for every pass, with
 // the program's own folder: the default start folder of both open dialogs.
 struct SettingsFile {
-    TIniFile Store;
-    std::string ExecutableFolder;
+    IniFile store;
+    std::string executableFolder;
 };
 
 SettingsFile OpenSettingsFile();
+
+} // namespace velmora

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 // Records what the flows show and answers their questions from a script.
 class FakeEditorView : public EditorView {
   public:
@@ -40,10 +42,10 @@ class FakeEditorView : public EditorView {
         shown.push_back(showing);
         if (showing.kind != MessageDialogKind::Save &&
             showing.kind != MessageDialogKind::FlagChanged)
-            return DialogResult::OK;
+            return DialogResult::kOk;
         if (answers.empty()) {
             ADD_FAILURE() << "a question came without a scripted answer";
-            return DialogResult::Cancel;
+            return DialogResult::kCancel;
         }
         const int answer = answers.front();
         answers.pop_front();
@@ -72,3 +74,5 @@ class FakeEditorView : public EditorView {
     }
     void BringToFront() override { ++broughtToFront; }
 };
+
+} // namespace velmora

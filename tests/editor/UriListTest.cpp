@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 TEST(UriList, GivesTheLocalPathsInTheFileSystemsBytes) {
     const std::string list = "# dropped by a file manager\r\n"
                              "file:///music/My%20Song.mp3\r\n"
