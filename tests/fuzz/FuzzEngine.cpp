@@ -121,6 +121,9 @@ bool OnlyAllowedBitsChanged(std::span<const uint8_t> before, std::span<const uin
 
 // A protected frame's CRC at offset is valid in image.
 bool FrameCrcValid(std::span<const uint8_t> image, int64_t at, int64_t audioEnd) {
+    if (at < 0 || at >= audioEnd) {
+        return false; // an audio length that ends before the frame leaves it no bytes
+    }
     const std::span<const uint8_t> frame =
         image.subspan(static_cast<size_t>(at), static_cast<size_t>(audioEnd - at));
     const int32_t covered = FrameCrc::CoveredBits(frame);
