@@ -1,83 +1,75 @@
 #include "cli/SetCommand.h"
 
-#include "cli/ResultLines.h"
+#include "cli/CommandLine.h"
+#include "cli/FileUpdate.h"
+#include "cli/OrderedWork.h"
+#include "cli/RunJournal.h"
+#include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
-#include "platform/PathNames.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include <memory>
 #include <ostream>
 
 namespace {
 
-// One line on the terminal behind stderr, redrawn in place.
-class ProgressLine {
-  public:
-    explicit ProgressLine(bool enabled) : enabled_(enabled) {
-        winsize size{};
-        if (enabled_ && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-            columns_ = size.ws_col;
-        }
-    }
-
-    void Show(size_t done, size_t total, const std::string& path) {
-        if (!enabled_) {
-            return;
-        }
-        std::string text =
-            std::to_string(done) + "/" + std::to_string(total) + " done, " + NameOfFile(path);
-        // A line that wraps could not be redrawn in place.
-        if (text.size() >= columns_) {
-            text.resize(columns_ - 1);
-        }
-        Write("\r\033[K" + text);
-    }
-
-    void Clear() {
-        if (enabled_) {
-            Write("\r\033[K");
-        }
-    }
-
-  private:
-    static void Write(const std::string& text) {
-        // Best effort: a terminal that has gone away costs the progress only.
-        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
-    }
-
-    bool enabled_;
-    size_t columns_ = 80;
-};
+// Journals older than this, or beyond this many, are removed when a run begins.
+constexpr int kJournalDays = 30;
+constexpr size_t kJournalCount = 50;
 
 } // namespace
 
-bool WantsProgress(size_t fileCount, bool quiet) {
-    return !quiet && fileCount > 1 && ::isatty(STDERR_FILENO) == 1;
-}
+int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
+           std::ostream& err) {
+    UpdateOptions options;
+    options.choices = command.choices;
+    options.dryRun = command.dryRun;
+    options.json = command.json;
+    options.verbose = command.verbosity == Verbosity::Verbose;
+    options.quiet = command.verbosity == Verbosity::Quiet;
 
-int RunSet(const std::vector<std::string>& files, const RewriteChoices& choices, bool json,
-           bool showProgress, std::ostream& out) {
-    AudioFile engine;
-    ProgressLine progress(showProgress);
-    int status = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::string& path = files[i];
-        progress.Show(i, files.size(), path);
-        const RewriteResult result = RewriteOneFile(engine, path, choices);
-        progress.Clear();
-        if (!result.ok()) {
-            status = 1;
+    std::unique_ptr<RunJournal> journal;
+    if (command.journal && !files.empty()) {
+        PruneJournals(kJournalDays, kJournalCount);
+        std::string error;
+        journal =
+            RunJournal::Begin(AskedOf(command.choices), command.choices.FirstFrameOnly, error);
+        if (!journal) {
+            err << "velmora-cli: cannot begin the undo journal: " << error
+                << "\nNo file was changed; --no-journal runs without one.\n";
+            return 1;
         }
-        if (json) {
-            WriteJsonLine(out, ResultJson(path, result.message, result.errorCode));
-        } else if (result.ok()) {
-            out << path << ": OK\n";
-        } else {
-            out << FailureText(path, result.message, result.errorCode) << '\n';
-        }
-        out.flush();
+        options.journal = journal.get();
     }
-    engine.ReleaseImage();
-    return status;
+
+    const FileUpdate update(options);
+    std::vector<std::unique_ptr<AudioFile>> engines;
+    for (int i = 0; i < command.jobs; ++i) {
+        engines.push_back(std::make_unique<AudioFile>());
+    }
+    RunOutput output(out, err, files.size(), options.quiet);
+    if (!files.empty()) {
+        output.Working(0, files.front());
+    }
+    RunInOrder<FileReport>(
+        files.size(), static_cast<size_t>(command.jobs),
+        [&](size_t worker, size_t item) {
+            FileReport report = update.Run(*engines[worker], files[item]);
+            engines[worker]->ReleaseImage();
+            return report;
+        },
+        [&](size_t item, FileReport& report) {
+            output.Emit(report);
+            if (item + 1 < files.size()) {
+                output.Working(item + 1, files[item + 1]);
+            }
+            return true;
+        });
+    output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
+    if (journal) {
+        journal->RemoveIfEmpty();
+    }
+    if (journal && command.verbosity == Verbosity::Verbose) {
+        err << "velmora-cli: recorded for undo as " << journal->Id() << '\n';
+    }
+    return output.Status();
 }

@@ -1,0 +1,116 @@
+#include "cli/FileRestore.h"
+
+#include "cli/FailureText.h"
+#include "cli/FileReading.h"
+#include "engine/AudioFile.h"
+#include "engine/FlagRestore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity::Of(st);
+}
+
+bool WriteAt(int fd, const uint8_t* data, int64_t size, int64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+FileRestoreResult Fail(std::string error) {
+    return {FileRestoreOutcome::Failed, std::move(error), 0};
+}
+
+const char* kChangedSince = "changed since the run; not put back";
+
+} // namespace
+
+FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const JournalFile& file) {
+    if (file.restored) {
+        return {FileRestoreOutcome::AlreadyRestored, {}, 0};
+    }
+    struct stat st {};
+    if (::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return Fail("cannot open: " + OpenFailureReason(file.path));
+    }
+    const Descriptor fd(::open(file.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        return Fail(std::string("cannot open for writing: ") + std::strerror(errno));
+    }
+    const std::optional<FileIdentity> now = IdentityOf(fd.get());
+    if (!now || !now->SameFile(file.before) || now->size != file.before.size ||
+        (file.after && !now->SameState(*file.after))) {
+        return Fail(kChangedSince);
+    }
+    const RewriteResult read = ReadAudioFile(engine, file.path);
+    if (!read.ok()) {
+        return Fail(FailureText(file.path, read));
+    }
+    std::vector<uint8_t> image(engine.ImageBytes().begin(), engine.ImageBytes().end());
+    const RestoreResult restore =
+        RestoreFlags(image, engine.FirstFrameOffset(), engine.AudioLength(), file.runs, run.asked);
+    if (restore.outcome == RestoreOutcome::Mismatch) {
+        return Fail(kChangedSince);
+    }
+    // Nothing may have changed between the checks and the write.
+    const std::optional<FileIdentity> beforeWrite = IdentityOf(fd.get());
+    const std::optional<FileIdentity> named = FileIdentity::OfPath(file.path);
+    if (!beforeWrite || !beforeWrite->SameState(*now) || !named || !named->SameFile(*now)) {
+        return Fail(kChangedSince);
+    }
+    for (const ByteRange& range : restore.changed) {
+        if (!WriteAt(fd.get(), image.data() + range.offset, range.size, range.offset)) {
+            return Fail(std::string("cannot write: ") + std::strerror(errno));
+        }
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, file.before.modified};
+    if (::futimens(fd.get(), times) != 0) {
+        FileRestoreResult result =
+            Fail(std::string("put back, but the modification time could not be: ") +
+                 std::strerror(errno));
+        result.written = true;
+        return result;
+    }
+    if (::fsync(fd.get()) != 0) {
+        return Fail(std::string("cannot write: ") + std::strerror(errno));
+    }
+    return {FileRestoreOutcome::Restored, {}, restore.framesChanged, true};
+}
