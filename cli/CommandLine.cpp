@@ -122,8 +122,14 @@ bool Exists(const std::string& path) {
 // Arguments the parser could not take as options: an existing file whose name
 // begins with "-" is a path; anything else is a usage error.
 std::vector<std::string> PathsAmong(const std::vector<std::string>& extras) {
+    std::vector<std::string> paths;
+    bool afterSeparator = false;
     for (const std::string& extra : extras) {
-        if (extra.empty() || extra[0] != '-' || !Exists(extra)) {
+        if (extra == "--" && !afterSeparator) {
+            afterSeparator = true;
+            continue;
+        }
+        if (!afterSeparator && (extra.empty() || extra[0] != '-' || !Exists(extra))) {
             const bool dash = !extra.empty() && extra[0] == '-';
             const bool longOption = extra.rfind("--", 0) == 0;
             throw UsageError{(dash ? "unknown option " : "unexpected argument ") + extra +
@@ -132,8 +138,9 @@ std::vector<std::string> PathsAmong(const std::vector<std::string>& extras) {
                                                         extra
                                                   : std::string())};
         }
+        paths.push_back(extra);
     }
-    return extras;
+    return paths;
 }
 
 // The paths in the order they stand on the command line, whether the parser

@@ -56,7 +56,10 @@ bool WriteAt(int fd, const uint8_t* data, int64_t size, int64_t offset) {
 }
 
 FileRestoreResult Fail(std::string error) {
-    return {FileRestoreOutcome::Failed, std::move(error), 0};
+    FileRestoreResult result;
+    result.outcome = FileRestoreOutcome::Failed;
+    result.error = std::move(error);
+    return result;
 }
 
 const char* kChangedSince = "changed since the run; not put back";
@@ -65,7 +68,9 @@ const char* kChangedSince = "changed since the run; not put back";
 
 FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const JournalFile& file) {
     if (file.restored) {
-        return {FileRestoreOutcome::AlreadyRestored, {}, 0};
+        FileRestoreResult result;
+        result.outcome = FileRestoreOutcome::AlreadyRestored;
+        return result;
     }
     struct stat st {};
     if (::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -102,15 +107,19 @@ FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const Jo
         }
     }
     const timespec times[2] = {{0, UTIME_OMIT}, file.before.modified};
-    if (::futimens(fd.get(), times) != 0) {
-        FileRestoreResult result =
-            Fail(std::string("put back, but the modification time could not be: ") +
-                 std::strerror(errno));
-        result.written = true;
-        return result;
-    }
+    const bool timeKept = ::futimens(fd.get(), times) == 0;
+    const int timeError = errno;
     if (::fsync(fd.get()) != 0) {
         return Fail(std::string("cannot write: ") + std::strerror(errno));
     }
-    return {FileRestoreOutcome::Restored, {}, restore.framesChanged, true};
+    FileRestoreResult result;
+    result.framesChanged = restore.framesChanged;
+    result.written = true;
+    result.now = IdentityOf(fd.get());
+    if (!timeKept) {
+        result.outcome = FileRestoreOutcome::Failed;
+        result.error = std::string("put back, but the modification time could not be: ") +
+                       std::strerror(timeError);
+    }
+    return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/RunJournal.h"
@@ -12,7 +13,8 @@ struct FileRestoreResult {
     FileRestoreOutcome outcome = FileRestoreOutcome::Restored;
     std::string error; // on Failed
     int64_t framesChanged = 0;
-    bool written = false; // the old bytes are back, whatever else failed
+    bool written = false;            // the old bytes are back, whatever else failed
+    std::optional<FileIdentity> now; // the file's state once put back
 };
 
 // Puts one file of a journal back. The file must be the one the run rewrote

@@ -282,6 +282,10 @@ bool MarkRestored(const std::string& id, size_t file) {
     return AppendLine(id, Json{{"restored", file}});
 }
 
+bool MarkAfter(const std::string& id, size_t file, const FileIdentity& identity) {
+    return AppendLine(id, Json{{"done", file}, {"after", IdentityJson(identity)}});
+}
+
 bool MarkUndone(const std::string& id) {
     return AppendLine(id, Json{{"undone", Now("%Y-%m-%d %H:%M:%S")}});
 }

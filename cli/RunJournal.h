@@ -75,6 +75,9 @@ std::optional<JournalRun> ReadRun(const std::string& id, std::string& error);
 // Appends lines to a run's journal: a file put back, or the whole run undone.
 bool MarkRestored(const std::string& id, size_t file);
 bool MarkUndone(const std::string& id);
+// Records a file's new state in a run's journal: an undo of a later run put
+// the file back to what this run left.
+bool MarkAfter(const std::string& id, size_t file, const FileIdentity& identity);
 
 // Removes journals older than maxAgeDays and all but the newest maxCount.
 void PruneJournals(int maxAgeDays, size_t maxCount);

@@ -61,6 +61,31 @@ std::optional<std::string> LastRun() {
     return std::nullopt;
 }
 
+// A file put back is again as the earlier runs left it, though with a new
+// status-change time: their journals learn its new state, so that they can be
+// undone in turn.
+void HandOnToEarlierRuns(const std::string& id,
+                         const std::vector<std::pair<FileIdentity, FileIdentity>>& putBack) {
+    for (const std::string& earlier : ListRunIds()) {
+        if (earlier == id) {
+            break;
+        }
+        std::string error;
+        const std::optional<JournalRun> run = ReadRun(earlier, error);
+        if (!run || run->undone) {
+            continue;
+        }
+        for (size_t j = 0; j < run->files.size(); ++j) {
+            const JournalFile& file = run->files[j];
+            for (const auto& [before, now] : putBack) {
+                if (file.after && !file.restored && file.after->SameState(before)) {
+                    MarkAfter(earlier, j, now);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
@@ -84,6 +109,7 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
     }
     const bool quiet = command.verbosity == Verbosity::Quiet;
     AudioFile engine;
+    std::vector<std::pair<FileIdentity, FileIdentity>> putBack;
     RunOutput output(out, err, run->files.size(), quiet);
     for (size_t i = 0; i < run->files.size(); ++i) {
         const JournalFile& file = run->files[i];
@@ -92,6 +118,9 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
         engine.ReleaseImage();
         if (result.written) {
             MarkRestored(*id, i);
+            if (result.now) {
+                putBack.emplace_back(file.before, *result.now);
+            }
         }
         if (result.outcome == FileRestoreOutcome::Failed) {
             output.Emit(FailureReport(file.path, result.error, std::nullopt, command.json));
@@ -116,6 +145,7 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
         }
         output.Emit(report);
     }
+    HandOnToEarlierRuns(*id, putBack);
     output.Summary({"put back", "failed"});
     if (output.Status() == 0) {
         MarkUndone(*id);
