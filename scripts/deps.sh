@@ -16,6 +16,7 @@ VELMORA_TEST_PACKAGES=(
   lame twolame ffmpeg mpg123 mp3info eyed3 mp3guessenc
   xvfb xauth xdotool imagemagick e2fsprogs
   desktop-file-utils appstream dpkg-dev file librsvg2-bin libxml2-utils man-db
+  zsh fish
 )
 
 velmora_missing_packages() {
