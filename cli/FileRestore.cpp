@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -53,6 +54,25 @@ bool WriteAt(int fd, const uint8_t* data, int64_t size, int64_t offset) {
         offset += n;
     }
     return true;
+}
+
+// Changed ranges this close together go out as one write, the bytes between
+// them unchanged: a change of every frame is then a few large writes rather
+// than one small one a frame.
+constexpr int64_t kMergeGap = 64 * 1024;
+
+std::vector<ByteRange> MergedRanges(const std::vector<ByteRange>& ranges) {
+    std::vector<ByteRange> merged;
+    for (const ByteRange& range : ranges) {
+        if (!merged.empty() &&
+            range.offset - (merged.back().offset + merged.back().size) <= kMergeGap) {
+            merged.back().size =
+                std::max(merged.back().size, range.offset + range.size - merged.back().offset);
+        } else {
+            merged.push_back(range);
+        }
+    }
+    return merged;
 }
 
 FileRestoreResult Fail(std::string error) {
@@ -101,7 +121,7 @@ FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const Jo
     if (!beforeWrite || !beforeWrite->SameState(*now) || !named || !named->SameFile(*now)) {
         return Fail(kChangedSince);
     }
-    for (const ByteRange& range : restore.changed) {
+    for (const ByteRange& range : MergedRanges(restore.changed)) {
         if (!WriteAt(fd.get(), image.data() + range.offset, range.size, range.offset)) {
             return Fail(std::string("cannot write: ") + std::strerror(errno));
         }
@@ -109,9 +129,6 @@ FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const Jo
     const timespec times[2] = {{0, UTIME_OMIT}, file.before.modified};
     const bool timeKept = ::futimens(fd.get(), times) == 0;
     const int timeError = errno;
-    if (::fsync(fd.get()) != 0) {
-        return Fail(std::string("cannot write: ") + std::strerror(errno));
-    }
     FileRestoreResult result;
     result.framesChanged = restore.framesChanged;
     result.written = true;
