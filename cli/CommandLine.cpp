@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <regex>
 #include <utility>
 
 namespace {
@@ -166,6 +167,17 @@ std::vector<std::string> InCommandLineOrder(int argc, char** argv, std::vector<s
     return ordered;
 }
 
+// The parser's own words for a repeated option, in the words of the other
+// usage errors.
+std::string Reworded(const std::string& message) {
+    static const std::regex repeated("(-[-\\w]+): At Most 1 required but received \\d+");
+    std::smatch match;
+    if (std::regex_match(message, match, repeated)) {
+        return match[1].str() + " is given more than once; give it once";
+    }
+    return message;
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -289,7 +301,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
         out << "velmora-cli " << version.what() << '\n';
         return {};
     } catch (const CLI::ParseError& e) {
-        err << "velmora-cli: " << e.what() << "\nRun velmora-cli --help for the usage.\n";
+        err << "velmora-cli: " << Reworded(e.what()) << "\nRun velmora-cli --help for the usage.\n";
         return {std::nullopt, kUsageError};
     } catch (const UsageError& e) {
         err << "velmora-cli " << commandName << ": " << e.message << "\nRun velmora-cli "

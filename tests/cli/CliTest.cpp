@@ -287,6 +287,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwoSayWhatWasWrongAndTouchNoFile) {
         {{"set", "--emphasis", "7", path}, "--emphasis: '7' is not one of"},
         {{"set", "--copyright", "1", "--copyright", "0", path},
          "--copyright is given more than once; give it once"},
+        {{"set", "--copyright", "1", "-j", "2", "--jobs", "3", path},
+         "--jobs is given more than once; give it once"},
         {{"set", "--original", "1", "--first-frame", "--all-frames", path}, "--all-frames"},
         {{"set", "--copyright", "1"}, "name at least one PATH, or give --files-from"},
         {{"set", "--copyright", "1", "--extensions", "mp3,", path}, "--extensions"},
