@@ -376,6 +376,9 @@ TEST_F(CliTest, FailuresSayWhyOnStandardError) {
     free.bitrateIndex = 0;
     free.length = 400;
     const std::string freeFormat = dir_.Write("free.mp3", StreamBuilder().Frames(free, 3).Bytes());
+    // Sparse, so it costs no disk space.
+    const std::string huge = Plain("huge.mp3");
+    fs::resize_file(huge, uint64_t{1} << 31);
 
     const ProcessResult run = Cli(
         {"set", "--copyright", "1", fifo, "/dev/zero", dir_.Root(), pcm, freeFormat}, TenSeconds());
@@ -389,6 +392,7 @@ TEST_F(CliTest, FailuresSayWhyOnStandardError) {
     EXPECT_TRUE(has(fifo + ": cannot open: is a FIFO")) << run.err;
     EXPECT_TRUE(has("/dev/zero: cannot open: is a device")) << run.err;
     EXPECT_TRUE(has(pcm + ": not supported: a PCM WAVE file")) << run.err;
+    EXPECT_TRUE(has(huge + ": cannot read: 2 GiB or larger")) << run.err;
     EXPECT_TRUE(has(freeFormat +
                     ": cannot rewrite every frame: a frame has no frame length (free format, a "
                     "forbidden bitrate or a reserved layer); --first-frame writes the first one "
