@@ -100,20 +100,22 @@ median() {
 
 declare -A samples=()
 names=(readwrite first all)
+# The copyright bit goes back and forth ($2), so that no run finds every file
+# already holding it and writes nothing; no undo journal is kept.
 run() {
   case $1 in
   readwrite) "$work/readwrite" "$files" ;;
-  first) "$cli" set --copyright 1 --quiet --first-frame "$files" ;;
-  all) "$cli" set --copyright 1 --quiet --all-frames "$files" ;;
+  first) "$cli" set --copyright "$2" --quiet --no-journal --first-frame "$files" ;;
+  all) "$cli" set --copyright "$2" --quiet --no-journal --all-frames "$files" ;;
   esac
 }
 for name in "${names[@]}"; do
-  run "$name" >/dev/null # warm the cache and check that it works
+  run "$name" 0 >/dev/null # warm the cache and check that it works
 done
 # Interleaved, so that a slow moment of the machine falls on all three alike.
 for ((r = 0; r < RUNS; r++)); do
   for name in "${names[@]}"; do
-    samples[$name]+="$(time_once run "$name") "
+    samples[$name]+="$(time_once run "$name" $(((r + 1) % 2))) "
   done
 done
 
