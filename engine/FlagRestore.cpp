@@ -36,7 +36,8 @@ class ImageWriter {
         std::memcpy(oldHeader.data(), image_.data() + offset, oldHeader.size());
         Put(offset, newHeader);
         const auto frame = std::span<const uint8_t>(image_).subspan(
-            static_cast<size_t>(offset), static_cast<size_t>(audioEnd_ - offset));
+            static_cast<size_t>(offset),
+            static_cast<size_t>(std::max<int64_t>(audioEnd_ - offset, 0)));
         if (const auto crc = FrameCrc::FollowHeaderChange(frame, oldHeader)) {
             PutField(offset + FrameCrc::kFieldOffset, *crc);
         }
