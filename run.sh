@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Velmora and starts it, passing on any arguments.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,4 +13,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "Velmora needs a graphical display; for scripts and servers use build/cli/velmora-cli --help." >&2
   exit 1
 fi
-exec build/editor/velmora "$@"
+exec build/ui/app/velmora "$@"

@@ -1,24 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchRewrite.h"
 
 #include "batch/FileRewrite.h"
 #include "platform/PathNames.h"
 
 namespace {
-
-RewriteChoices ChoicesOf(const MultiSettings& settings) {
-    RewriteChoices choices;
-    choices.Private = settings.Private;
-    choices.PrivateIndex = settings.PrivateIndex;
-    choices.Original = settings.Original;
-    choices.OriginalIndex = settings.OriginalIndex;
-    choices.Copyrighted = settings.Copyrighted;
-    choices.CopyrightedIndex = settings.CopyrightedIndex;
-    choices.Emphasis = settings.Emphasis;
-    choices.EmphasisIndex = settings.EmphasisIndex;
-    choices.FirstFrameOnly = settings.FirstFrameOnly;
-    choices.NotUpdateTimeStamp = settings.NotUpdateTimeStamp;
-    return choices;
-}
 
 int CountChecked(const MultiFileView& view) {
     int count = 0;
@@ -35,7 +21,7 @@ constexpr int kContinue = 1;
 
 } // namespace
 
-void BatchRewrite::Run(MultiFileView& view, const MultiSettings& settings) {
+void BatchRewrite::Run(MultiFileView& view, const BatchSettings& settings) {
     if (running_) {
         return;
     }
@@ -48,7 +34,6 @@ void BatchRewrite::Run(MultiFileView& view, const MultiSettings& settings) {
     view.SetProgressPosition(0);
     view.SetRunningNumber("0");
 
-    const RewriteChoices choices = ChoicesOf(settings);
     bool cancelled = false;
     int number = 0;
     // The item count is read anew before each item, so items dropped during
@@ -63,10 +48,10 @@ void BatchRewrite::Run(MultiFileView& view, const MultiSettings& settings) {
         view.SetRunningNumber(std::to_string(number));
         view.ProcessPendingEvents();
 
-        const RewriteResult result = RewriteOneFile(audioFile_, fileName_, choices);
+        const RewriteResult result = RewriteOneFile(audioFile_, fileName_, settings.choices);
         if (result.ok()) {
             view.SetItemChecked(i, false);
-            if (settings.RemoveItems) {
+            if (settings.removeItems) {
                 // The item below moves up into place i and is visited next.
                 view.DeleteItem(i);
                 --i;
@@ -89,9 +74,9 @@ void BatchRewrite::Run(MultiFileView& view, const MultiSettings& settings) {
     running_ = false;
 }
 
-bool BatchRewrite::GoOnAfterFailure(MultiFileView& view, const MultiSettings& settings,
+bool BatchRewrite::GoOnAfterFailure(MultiFileView& view, const BatchSettings& settings,
                                     const std::string& message) {
-    if (settings.NoErrorDbox) {
+    if (settings.noErrorPrompt) {
         return true;
     }
     return view.ShowErrorPrompt(NameOfFile(fileName_), message) == kContinue;

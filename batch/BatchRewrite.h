@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
 
+#include "batch/BatchSettings.h"
 #include "batch/MultiFileView.h"
-#include "batch/MultiSettings.h"
 #include "engine/AudioFile.h"
 
 // The batch of the multiple-file window: one press of Rewrite rewrites every
@@ -16,7 +17,7 @@ class BatchRewrite {
     // change what is rewritten. Only the walk deletes items, so the place of
     // the current item holds while events are handed on. A call while a walk
     // is running returns at once.
-    void Run(MultiFileView& view, const MultiSettings& settings);
+    void Run(MultiFileView& view, const BatchSettings& settings);
 
     bool Running() const { return running_; }
     // The path of the file being rewritten, left at the last one afterwards.
@@ -25,7 +26,7 @@ class BatchRewrite {
 
   private:
     // What happens after a file failed; false when the user stops the batch.
-    bool GoOnAfterFailure(MultiFileView& view, const MultiSettings& settings,
+    bool GoOnAfterFailure(MultiFileView& view, const BatchSettings& settings,
                           const std::string& message);
 
     std::string fileName_;

@@ -1,29 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/FileRewrite.h"
 
 #include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
+#include "platform/InterruptGuard.h"
 
 namespace {
 
-RewriteResult Failure(RewriteOutcome outcome, const char* message,
-                      std::optional<int32_t> errorCode) {
-    return {outcome, message, errorCode};
+RewriteResult Failure(RewriteOutcome outcome, const char* message, std::optional<int32_t> errorCode,
+                      std::string reason) {
+    RewriteResult result;
+    result.outcome = outcome;
+    result.message = message;
+    result.errorCode = errorCode;
+    result.reason = std::move(reason);
+    return result;
+}
+
+FileLeft LeftBy(AudioFile::SaveState state) {
+    switch (state) {
+    case AudioFile::SaveState::PutBack:
+        return FileLeft::NotChanged;
+    case AudioFile::SaveState::Partly:
+        return FileLeft::PartlyRewritten;
+    case AudioFile::SaveState::Complete:
+    case AudioFile::SaveState::Untouched:
+        break;
+    }
+    return FileLeft::Untouched;
 }
 
 } // namespace
 
 RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
                              const RewriteChoices& choices) {
-    // The times are read whether or not they will be put back: this is also
-    // the open test, which turns folders, FIFOs and devices away at once.
-    const std::optional<FileTimes> times = ReadFileTimes(path);
-    if (!times) {
-        return Failure(RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt);
-    }
-    if (!engine.LoadFromFile(path)) {
-        return Failure(RewriteOutcome::CannotOpen, kCannotOpenMessage, engine.ErrorCode());
+    if (!engine.LoadFromFile(path, true)) {
+        // The open test fails without an engine number, as it always did.
+        const std::optional<int32_t> code = engine.ErrorCode() == ErrorCodes::CannotOpen
+                                                ? std::nullopt
+                                                : std::optional<int32_t>(engine.ErrorCode());
+        return Failure(RewriteOutcome::CannotOpen, kCannotOpenMessage, code, engine.ErrorReason());
     }
     if (!engine.ReadHeader()) {
-        return Failure(RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode());
+        return Failure(RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode(),
+                       engine.ErrorReason());
     }
     // A refused value records nothing, and the file is written all the same.
     if (choices.Private) {
@@ -38,17 +58,46 @@ RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
     if (choices.Emphasis) {
         engine.SetEmphasis(choices.EmphasisIndex);
     }
-    return RewriteFile(engine, path, *times, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
+    return RewriteFile(engine, path, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
 }
 
-RewriteResult RewriteFile(AudioFile& engine, const std::string& path, const FileTimes& times,
-                          bool firstFrameOnly, bool notUpdateTimeStamp) {
+RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool firstFrameOnly,
+                          bool notUpdateTimeStamp) {
     const bool written = firstFrameOnly ? engine.WriteFirstHeader() : engine.WriteAllHeaders();
-    if (!written || !engine.SaveToFile(path)) {
-        return Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage, engine.ErrorCode());
+    if (!written && engine.ErrorCode() == ErrorCodes::NotMpegAudio) {
+        return Failure(RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode(),
+                       engine.ErrorReason());
     }
-    if (notUpdateTimeStamp && !RestoreFileTimes(path, times)) {
-        return Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage, std::nullopt);
+    if (!written) {
+        return Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage, engine.ErrorCode(),
+                       engine.ErrorReason());
     }
-    return {};
+    const InterruptGuard holdSignals;
+    if (!engine.SaveToFile(path)) {
+        RewriteResult result = Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage,
+                                       engine.ErrorCode(), engine.ErrorReason());
+        result.left = LeftBy(engine.LastSaveState());
+        return result;
+    }
+    RewriteResult result;
+    if (notUpdateTimeStamp && !engine.RestoreLastWriteTime(engine.LoadedLastWriteTime())) {
+        result.timeNotKept = true;
+        result.reason = engine.ErrorReason();
+    }
+    return result;
+}
+
+std::string ResultDetail(const RewriteResult& result) {
+    if (result.timeNotKept) {
+        return "rewritten, but the modification time could not be kept: " + result.reason;
+    }
+    switch (result.left) {
+    case FileLeft::NotChanged:
+        return result.reason + "; not changed";
+    case FileLeft::PartlyRewritten:
+        return result.reason + "; partly rewritten; run the same command again to complete it";
+    case FileLeft::Untouched:
+        break;
+    }
+    return result.reason == AudioFile::kChangedOnDisk ? result.reason : std::string();
 }

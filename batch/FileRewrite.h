@@ -1,10 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "platform/FileAccess.h"
 
 class AudioFile;
 
@@ -34,26 +33,44 @@ struct RewriteChoices {
 
 enum class RewriteOutcome { Rewritten, CannotOpen, NotSupported, CannotRewrite };
 
+// What a failed write left in the file, for whoever tells the user more than
+// the message: nothing was written, the old bytes were put back, or some
+// changes stay in the file.
+enum class FileLeft { Untouched, NotChanged, PartlyRewritten };
+
 struct RewriteResult {
     RewriteOutcome outcome = RewriteOutcome::Rewritten;
     // Empty on success, else one of the three messages above.
     std::string message;
-    // The engine's ErrorCode when the engine failed; none when the open test
-    // or putting the times back failed.
+    // The engine's ErrorCode when the engine failed; none when the file could
+    // not be opened.
     std::optional<int32_t> errorCode;
+    // The system's reason of a failure ("Permission denied", "is a FIFO",
+    // "changed on disk while being rewritten", ...); empty when none is known.
+    std::string reason;
+    FileLeft left = FileLeft::Untouched;
+    // Rewritten, but the last-write time could not be put back (reason says
+    // why). The windows count such a file as rewritten: they never look at
+    // the result of setting the time.
+    bool timeNotKept = false;
 
     bool ok() const { return outcome == RewriteOutcome::Rewritten; }
 };
 
-// Rewrites one file with the engine the caller owns and reuses: the open test
-// and the file's times, load, first header, the chosen flags, then RewriteFile.
+// Rewrites one file with the engine the caller owns and reuses: the file is
+// opened once, for reading and writing where it may be, and everything from
+// the load to putting its time back goes through that one descriptor.
 RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
                              const RewriteChoices& choices);
 
 // Writes the changes pending in the engine into the first or every frame
-// header, saves the image over path and, when asked, puts the times back.
-// Fails with kCannotRewriteMessage when the write or the save fails, or when
-// the file cannot be opened again for its times (it holds its new flags all
-// the same).
-RewriteResult RewriteFile(AudioFile& engine, const std::string& path, const FileTimes& times,
-                          bool firstFrameOnly, bool notUpdateTimeStamp);
+// header, saves the image over path and, when asked, puts the last-write time
+// the file had at the load back. Fails with kNotSupportedMessage where the
+// file is not MPEG audio, and with kCannotRewriteMessage when the write or the
+// save fails. SIGINT, SIGTERM and SIGHUP wait until the file is complete.
+RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool firstFrameOnly,
+                          bool notUpdateTimeStamp);
+
+// What the command line adds to a result's message, or empty: the time that
+// could not be kept, a file changed on disk, or what a failed write left.
+std::string ResultDetail(const RewriteResult& result);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/MultiFileBrowser.h"
 
 #include <filesystem>
@@ -16,7 +17,7 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-void MultiFileBrowser::FormShow() {
+void MultiFileBrowser::Reset() {
     view_.SetRunningNumber("0");
     view_.SetFileCount("0 Files");
     view_.SetCaption("Multiple File Browser");
@@ -24,8 +25,8 @@ void MultiFileBrowser::FormShow() {
     view_.ClearItems();
 }
 
-void MultiFileBrowser::Button2Click() {
-    batch_.Run(view_, Settings);
+void MultiFileBrowser::RewriteChecked() {
+    batch_.Run(view_, settings);
     if (closePending_ && !batch_.Running()) {
         closePending_ = false;
         view_.CloseWindow();
@@ -36,8 +37,8 @@ void MultiFileBrowser::FilesChosen(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return;
     }
-    Settings.InitialFolder = FolderOfPath(paths.front());
-    AppendNewPaths(view_, paths, Settings.CheckItems);
+    settings.initialFolder = FolderOfPath(paths.front());
+    AppendNewPaths(view_, paths, settings.checkItems);
 }
 
 void MultiFileBrowser::FolderChosen(const std::string& folder) {
@@ -59,18 +60,18 @@ void MultiFileBrowser::FilesDropped(const std::vector<std::string>& paths) {
             files.push_back(path);
             continue;
         }
-        AppendNewPaths(view_, files, Settings.CheckItems);
+        AppendNewPaths(view_, files, settings.checkItems);
         files.clear();
         AppendFolder(path);
     }
-    AppendNewPaths(view_, files, Settings.CheckItems);
+    AppendNewPaths(view_, files, settings.checkItems);
 }
 
-void MultiFileBrowser::SpeedButton1Click() {
+void MultiFileBrowser::CheckAll() {
     CheckAllItems(view_, true);
 }
 
-void MultiFileBrowser::SpeedButton2Click() {
+void MultiFileBrowser::UncheckAll() {
     CheckAllItems(view_, false);
 }
 
@@ -84,6 +85,6 @@ bool MultiFileBrowser::CloseRequested() {
 
 void MultiFileBrowser::AppendFolder(const std::string& folder) {
     std::vector<std::string> found;
-    SearchFolder(found, folder, Settings.SubDirectories);
-    AppendNewPaths(view_, found, Settings.CheckItems);
+    SearchFolder(found, folder, settings.subFolders);
+    AppendNewPaths(view_, found, settings.checkItems);
 }

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "batch/BatchRewrite.h"
+#include "batch/BatchSettings.h"
 #include "batch/MultiFileView.h"
-#include "batch/MultiSettings.h"
 
 // The state and the commands of the multiple-file window, apart from its
 // controls: the options, the batch, and the ways files reach the list. The
@@ -15,13 +16,13 @@ class MultiFileBrowser {
     explicit MultiFileBrowser(MultiFileView& view) : view_(view) {}
 
     // The "Multi" options: the settings pass loads and saves them, the
-    // Multiple Mode Settings dialog edits them.
-    MultiSettings Settings;
+    // batch settings dialog edits them.
+    BatchSettings settings;
 
     // Each opening: counter "0" / "0 Files", caption, progress 0, empty list.
-    void FormShow();
+    void Reset();
     // Rewrite: the batch over the checked items.
-    void Button2Click();
+    void RewriteChecked();
     // Browse, after the open dialog returned these paths (none: cancelled).
     // The dialog starts next time in the folder of the first one.
     void FilesChosen(const std::vector<std::string>& paths);
@@ -32,8 +33,8 @@ class MultiFileBrowser {
     // anything else is listed as it is.
     void FilesDropped(const std::vector<std::string>& paths);
     // The two small buttons: check, or uncheck, every item.
-    void SpeedButton1Click();
-    void SpeedButton2Click();
+    void CheckAll();
+    void UncheckAll();
 
     // Whether the window may close now. During a batch it may not: the close
     // is remembered and done once the batch has ended.

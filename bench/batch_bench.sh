@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# Times velmora-cli's batch rewrite of a folder of realistic MP3 files against
-# plainly reading every file and writing the same bytes back in place, and
-# prints the ratios. The batch should stay within 1.2 times the plain read and
-# write: the engine must add nothing per file beyond walking the headers.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Times velmora-cli on a library of realistic MP3 files against plainly
+# reading every file whole and writing the same bytes back in place, measured
+# side by side in one run, and prints each command's time as a ratio to that
+# baseline. Targets: set --all-frames at most 1.0, set --first-frame and show
+# at most 0.05 each. The same is measured for one long file.
+#
+# The library: lame files, every other one VBR (-V 4) and CBR (128 kbit/s),
+# each with an ID3v2 tag holding a cover picture and an ID3v1 tag. Each set
+# run flips the copyright bit (1, then 0, ...), so no run is a no-op.
 #
 # Usage: bench/batch_bench.sh [PATH-TO-velmora-cli]
 # Settings (environment):
-#   COUNT=40        files in the folder
-#   SECONDS_MIN=190 shortest file in seconds of audio (128 kbit/s: about 3 MB)
-#   SECONDS_MAX=310 longest file (about 5 MB)
-#   DISTINCT=8      files actually encoded; the others are copies of them
-#   RUNS=7          timed runs of each command; the median is reported
+#   COUNT=300       files in the library
+#   SECONDS_LONG=300  length of each file in seconds of audio (about 5 MB)
+#   DISTINCT=4      files actually encoded; the others are copies of them
+#   LONG=3600       seconds of the single long file (0 leaves it out)
+#   RUNS=5          timed runs of each command; the median is reported
 #   KEEP=1          keep the work folder (printed at the end)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 cli=${1:-$here/../build/cli/velmora-cli}
-COUNT=${COUNT:-40}
-SECONDS_MIN=${SECONDS_MIN:-190}
-SECONDS_MAX=${SECONDS_MAX:-310}
-DISTINCT=${DISTINCT:-8}
-RUNS=${RUNS:-7}
+COUNT=${COUNT:-300}
+SECONDS_LONG=${SECONDS_LONG:-300}
+DISTINCT=${DISTINCT:-4}
+LONG=${LONG:-3600}
+RUNS=${RUNS:-5}
 
 for tool in ffmpeg lame "${CXX:-g++}"; do
   command -v "$tool" >/dev/null || { echo "batch_bench: $tool is needed" >&2; exit 1; }
@@ -33,10 +39,11 @@ if [ -z "${KEEP:-}" ]; then
   trap 'rm -rf "$work"' EXIT
 fi
 files=$work/files
-mkdir -p "$files"
+long=$work/long
+mkdir -p "$files" "$long"
 
 # The plain read and write: each file read whole, then the same bytes written
-# back in place, as the engine's load and save do.
+# back in place.
 cat >"$work/readwrite.cpp" <<'CPP'
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,21 +74,33 @@ int main(int argc, char** argv) {
 CPP
 "${CXX:-g++}" -O2 -o "$work/readwrite" "$work/readwrite.cpp"
 
-echo "Encoding $DISTINCT distinct files of ${SECONDS_MIN}-${SECONDS_MAX} s (pink noise and a tone, lame at 128 kbit/s)..."
+ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=600x600" -frames:v 1 -q:v 3 "$work/cover.jpg"
+
+# encode SECONDS SEED OUTPUT: pink noise and a tone, VBR for even seeds.
+encode() {
+  local mode=(-b 128)
+  [ $(($2 % 2)) -eq 0 ] && mode=(-V 4)
+  ffmpeg -loglevel error -y -f lavfi -i "anoisesrc=color=pink:duration=$1:amplitude=0.3:seed=$2" \
+    -f lavfi -i "sine=frequency=$((220 + 40 * $2)):duration=$1" \
+    -filter_complex "[0][1]amix=inputs=2,aformat=channel_layouts=stereo" -ar 44100 "$3.wav"
+  lame --quiet "${mode[@]}" --add-id3v2 --tt "Song $2" --ta "Velmora bench" \
+    --ti "$work/cover.jpg" "$3.wav" "$3"
+  rm "$3.wav"
+}
+export -f encode
+export work
+
+echo "Encoding $DISTINCT distinct files of $SECONDS_LONG s..."
 for ((i = 0; i < DISTINCT; i++)); do
-  span=$((SECONDS_MAX - SECONDS_MIN))
-  seconds=$((SECONDS_MIN + (DISTINCT > 1 ? span * i / (DISTINCT - 1) : 0)))
-  echo "$i $seconds"
-done | xargs -P "$(nproc)" -n 2 sh -c '
-  ffmpeg -loglevel error -y -f lavfi -i "anoisesrc=color=pink:duration=$2:amplitude=0.3:seed=$1" \
-    -f lavfi -i "sine=frequency=$((220 + 40 * $1)):duration=$2" \
-    -filter_complex "[0][1]amix=inputs=2,aformat=channel_layouts=stereo" -ar 44100 "$0/src$1.wav" &&
-  lame --quiet -b 128 "$0/src$1.wav" "$0/files/song$1.mp3" && rm "$0/src$1.wav"' "$work"
+  echo "$SECONDS_LONG $i $files/song$i.mp3"
+done | xargs -P "$(nproc)" -n 3 bash -c 'encode "$0" "$1" "$2"'
 for ((i = DISTINCT; i < COUNT; i++)); do
   cp "$files/song$((i % DISTINCT)).mp3" "$files/song$i.mp3"
 done
-total_bytes=$(du -cb "$files"/*.mp3 | tail -n 1 | cut -f 1)
-echo "$COUNT files, $((total_bytes / 1000000)) MB in $files"
+if [ "$LONG" -gt 0 ]; then
+  echo "Encoding one file of $LONG s..."
+  encode "$LONG" 1 "$long/long.mp3"
+fi
 
 # Milliseconds of one run of the command, after the page cache has been
 # written out so that no earlier run's writes are charged to this one.
@@ -98,39 +117,54 @@ median() {
   sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
-declare -A samples=()
-names=(readwrite first all)
-# The copyright bit goes back and forth ($2), so that no run finds every file
-# already holding it and writes nothing; no undo journal is kept.
+names=(readwrite show first all)
+flip=0
 run() {
+  flip=$((1 - flip))
   case $1 in
-  readwrite) "$work/readwrite" "$files" ;;
-  first) "$cli" set --copyright "$2" --quiet --no-journal --first-frame "$files" ;;
-  all) "$cli" set --copyright "$2" --quiet --no-journal --all-frames "$files" ;;
+  readwrite) "$work/readwrite" "$2" ;;
+  show) "$cli" show "$2" ;;
+  first) "$cli" set --copyright "$flip" --quiet --no-journal --first-frame "$2" ;;
+  all) "$cli" set --copyright "$flip" --quiet --no-journal --all-frames "$2" ;;
   esac
 }
-for name in "${names[@]}"; do
-  run "$name" 0 >/dev/null # warm the cache and check that it works
-done
-# Interleaved, so that a slow moment of the machine falls on all three alike.
-for ((r = 0; r < RUNS; r++)); do
-  for name in "${names[@]}"; do
-    samples[$name]+="$(time_once run "$name" $(((r + 1) % 2))) "
-  done
-done
 
-declare -A medians=()
-for name in "${names[@]}"; do
-  medians[$name]=$(tr ' ' '\n' <<<"${samples[$name]}" | grep . | median)
-done
-base=${medians[readwrite]}
-[ "$base" -gt 0 ] || base=1
-printf '\n%-34s %8s   %s\n' "command (median of $RUNS runs)" "ms" "ratio to read+write"
-printf '%-34s %8d   %s\n' "read + write back (baseline)" "${medians[readwrite]}" "1.00"
-printf '%-34s %8d   %s\n' "velmora-cli set --first-frame" "${medians[first]}" \
-  "$(awk -v a="${medians[first]}" -v b="$base" 'BEGIN { printf "%.2f", a / b }')"
-printf '%-34s %8d   %s\n' "velmora-cli set --all-frames" "${medians[all]}" \
-  "$(awk -v a="${medians[all]}" -v b="$base" 'BEGIN { printf "%.2f", a / b }')"
-echo "Target: both ratios at most 1.20."
+# measure FOLDER TITLE: the median of RUNS interleaved runs of each command,
+# so that a slow moment of the machine falls on all alike.
+measure() {
+  local folder=$1 title=$2 r name
+  declare -A samples=() medians=()
+  for name in "${names[@]}"; do
+    run "$name" "$folder" >/dev/null # warm the cache and check that it works
+  done
+  for ((r = 0; r < RUNS; r++)); do
+    for name in "${names[@]}"; do
+      samples[$name]+="$(time_once run "$name" "$folder") "
+    done
+  done
+  for name in "${names[@]}"; do
+    medians[$name]=$(tr ' ' '\n' <<<"${samples[$name]}" | grep . | median)
+  done
+  local base=${medians[readwrite]}
+  [ "$base" -gt 0 ] || base=1
+  printf '\n%s, %s MB\n' "$title" "$(($(du -cb "$folder" | tail -n 1 | cut -f 1) / 1000000))"
+  printf '%-34s %8s   %s\n' "command (median of $RUNS runs)" "ms" "ratio to read+write"
+  printf '%-34s %8d   %s\n' "read + write back (baseline)" "${medians[readwrite]}" "1.00"
+  for name in show first all; do
+    local label
+    case $name in
+    show) label="velmora-cli show" ;;
+    first) label="velmora-cli set --first-frame" ;;
+    all) label="velmora-cli set --all-frames" ;;
+    esac
+    printf '%-34s %8d   %s\n' "$label" "${medians[$name]}" \
+      "$(awk -v a="${medians[$name]}" -v b="$base" 'BEGIN { printf "%.3f", a / b }')"
+  done
+}
+
+measure "$files" "$COUNT files of $SECONDS_LONG s"
+[ "$LONG" -gt 0 ] && measure "$long" "one file of $LONG s"
+echo
+echo "Targets: set --all-frames at most 1.0; set --first-frame and show at most 0.05."
 [ -n "${KEEP:-}" ] && echo "Work folder kept: $work"
 exit 0

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the multiple-file window's batch rewrite of many small files against
 # velmora-cli's rewrite of the same files, and prints the ratio. The window runs
 # under a virtual X server with a window manager (tests/desktop/session.sh); a
@@ -31,7 +32,7 @@ desktop_fail() {
   echo "batch_window_bench: $*" >&2
   exit 1
 }
-desktop_prepare "$build/editor/velmora"
+desktop_prepare "$build/ui/app/velmora"
 desktop_start_session
 if [ -n "${A11Y:-}" ]; then
   VELMORA_ENV=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)

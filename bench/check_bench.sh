@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times velmora-cli check over a folder of lame files against plainly reading
 # every file whole, and measures the undo journal of an all-frames set run
 # over the same files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping checksums valid costs a batch rewrite of one file: load, write
 // every header, save, measured against reading and writing the file's bytes
 // alone. A stream opening with a LAME tag costs one pass over its music for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The all-frames walk over an image held in memory: one flag change written
 // into every frame header of a long stream, as a batch rewrite does.
 

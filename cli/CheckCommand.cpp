@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CheckCommand.h"
 
 #include "cli/CommandLine.h"
@@ -9,6 +10,7 @@
 #include "cli/ResultLines.h"
 #include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
 #include "engine/FlagNames.h"
 #include "engine/FrameAudit.h"
 
@@ -152,10 +154,16 @@ nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audi
 FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLine& command) {
     const RewriteResult read = ReadAudioFile(engine, path);
     if (!read.ok()) {
-        return FailureReport(path, FailureText(path, read), read.errorCode, command.json);
+        return FailureReport(path, FailureText(read), read.errorCode, command.json);
     }
-    const FrameAudit audit =
-        AuditFrames(engine.ImageBytes(), engine.FirstFrameOffset(), engine.AudioLength());
+    const std::span<const uint8_t> image = engine.ImageBytes();
+    if (image.empty()) {
+        RewriteResult unread;
+        unread.outcome = RewriteOutcome::CannotOpen;
+        unread.errorCode = ErrorCodes::CannotRead;
+        return FailureReport(path, FailureText(unread), unread.errorCode, command.json);
+    }
+    const FrameAudit audit = AuditFrames(image, engine.FirstFrameOffset(), engine.AudioLength());
     FileReport report;
     const bool healthy = !audit.MixedFlags() && !audit.BadChecksums();
     report.failed = !healthy;

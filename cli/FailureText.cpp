@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/FailureText.h"
 
+#include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 
 #include <fcntl.h>
@@ -42,15 +44,6 @@ std::string OpenReason(const std::string& path, int access) {
     return {};
 }
 
-std::string WriteFailureReason(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::strerror(errno);
-    }
-    const std::string reason = OpenReason(path, O_RDWR);
-    return reason.empty() ? "the file could not be written" : reason;
-}
-
 std::string NotSupportedText(int32_t code) {
     switch (code) {
     case ErrorCodes::NoFrameSync:
@@ -65,15 +58,35 @@ std::string NotSupportedText(int32_t code) {
         return "not supported: a WAVE file without its data chunk where expected";
     case ErrorCodes::Rmp3NoData:
         return "not supported: an RMP3 file without its data chunk at offset 12";
+    case ErrorCodes::NotMpegAudio:
+        return "not MPEG audio: the first frame header is not followed by another frame";
     default:
         return "not supported";
     }
 }
 
-std::string RewriteText(const std::string& path, int32_t code) {
-    switch (code) {
+// What a failed write left in the file, after the system's reason.
+std::string LeftText(FileLeft left) {
+    switch (left) {
+    case FileLeft::NotChanged:
+        return "; not changed";
+    case FileLeft::PartlyRewritten:
+        return "; partly rewritten; run the same command again to complete it";
+    case FileLeft::Untouched:
+        break;
+    }
+    return {};
+}
+
+std::string RewriteText(const RewriteResult& result) {
+    switch (result.errorCode.value_or(-1)) {
     case ErrorCodes::CannotWrite:
-        return "cannot write: " + WriteFailureReason(path);
+        if (result.reason == AudioFile::kChangedOnDisk) {
+            return result.reason;
+        }
+        return "cannot write: " +
+               (result.reason.empty() ? "the file could not be written" : result.reason) +
+               LeftText(result.left);
     case ErrorCodes::Mpeg25BadRate:
     case ErrorCodes::BadRate:
         return "cannot rewrite every frame: a frame has the reserved sampling rate";
@@ -81,6 +94,8 @@ std::string RewriteText(const std::string& path, int32_t code) {
     case ErrorCodes::BadBitrate:
         return "cannot rewrite every frame: a frame has no frame length (free format, a "
                "forbidden bitrate or a reserved layer); --first-frame writes the first one only";
+    case ErrorCodes::CannotRead:
+        return "cannot read: " + result.reason;
     default:
         return "cannot rewrite";
     }
@@ -103,23 +118,23 @@ std::string OpenFailureReason(const std::string& path) {
     return reason.empty() ? "the file could not be read" : reason;
 }
 
-std::string FailureText(const std::string& path, const RewriteResult& result) {
+std::string FailureText(const RewriteResult& result) {
+    if (result.timeNotKept) {
+        return "rewritten, but the modification time could not be kept: " + result.reason;
+    }
     switch (result.outcome) {
     case RewriteOutcome::Rewritten:
         return {};
     case RewriteOutcome::CannotOpen: {
-        const std::string reason = OpenFailureReason(path);
         const bool read = result.errorCode == ErrorCodes::CannotRead;
+        const std::string reason =
+            result.reason.empty() ? "the file could not be read" : result.reason;
         return (read ? "cannot read: " : "cannot open: ") + reason;
     }
     case RewriteOutcome::NotSupported:
         return NotSupportedText(result.errorCode.value_or(-1));
     case RewriteOutcome::CannotRewrite:
-        if (!result.errorCode) {
-            return "rewritten, but the modification time could not be kept: " +
-                   WriteFailureReason(path);
-        }
-        return RewriteText(path, *result.errorCode);
+        return RewriteText(result);
     }
     return {};
 }

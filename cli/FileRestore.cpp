@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/FileRestore.h"
 
 #include "cli/FailureText.h"
@@ -107,9 +108,13 @@ FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const Jo
     }
     const RewriteResult read = ReadAudioFile(engine, file.path);
     if (!read.ok()) {
-        return Fail(FailureText(file.path, read));
+        return Fail(FailureText(read));
     }
-    std::vector<uint8_t> image(engine.ImageBytes().begin(), engine.ImageBytes().end());
+    const std::span<const uint8_t> loaded = engine.ImageBytes();
+    if (loaded.empty()) {
+        return Fail("cannot read: the file could not be read");
+    }
+    std::vector<uint8_t> image(loaded.begin(), loaded.end());
     const RestoreResult restore =
         RestoreFlags(image, engine.FirstFrameOffset(), engine.AudioLength(), file.runs, run.asked);
     if (restore.outcome == RestoreOutcome::Mismatch) {

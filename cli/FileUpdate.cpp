@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/FileUpdate.h"
 
 #include "cli/FailureText.h"
 #include "cli/FileIdentity.h"
+#include "cli/FileReading.h"
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunJournal.h"
 #include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
 #include "engine/FrameWalk.h"
 #include "engine/LameTag.h"
 
@@ -15,6 +18,9 @@
 
 namespace {
 
+// No frame is longer than this: 2881 bytes at most, a free-format one included.
+constexpr int32_t kFirstFrameReach = 4096;
+
 // What writing the asked flags would change.
 struct ChangePlan {
     int64_t frames = 0;     // frame headers that change
@@ -22,12 +28,21 @@ struct ChangePlan {
     bool lameTag = false;   // the stream opens with a LAME tag, whose checksums follow
     bool walkFails = false; // the all-frames write would fail on a frame without a length
     FlagRunList oldFlags;   // the old flags of every frame the write reaches
+    bool readFails = false; // the bytes could not be read from the file
 };
 
-ChangePlan PlanChange(const AudioFile& engine, const AskedFlags& asked, bool firstFrameOnly) {
+ChangePlan PlanChange(AudioFile& engine, const AskedFlags& asked, bool firstFrameOnly) {
     ChangePlan plan;
-    const std::span<const uint8_t> image = engine.ImageBytes();
+    // A first-frame write needs the bytes up to the end of the first frame,
+    // where a LAME tag lies; every frame needs the whole audio.
+    const std::span<const uint8_t> image =
+        firstFrameOnly ? engine.ImageRange(0, engine.FirstFrameOffset() + kFirstFrameReach)
+                       : engine.ImageBytes();
     const int32_t first = engine.FirstFrameOffset();
+    if (image.size() < static_cast<size_t>(first) + 4) {
+        plan.readFails = true;
+        return plan;
+    }
     auto note = [&](const FrameHeader::Bytes& h) {
         const int old = FlagBits::Pack(h);
         plan.oldFlags.Add(old);
@@ -109,7 +124,7 @@ AskedFlags AskedOf(const RewriteChoices& choices) {
 }
 
 FileReport FileUpdate::Failure(const std::string& path, const RewriteResult& result) const {
-    return Failure(path, FailureText(path, result), result.errorCode);
+    return Failure(path, FailureText(result), result.errorCode);
 }
 
 FileReport FileUpdate::Failure(const std::string& path, const std::string& text,
@@ -119,29 +134,34 @@ FileReport FileUpdate::Failure(const std::string& path, const std::string& text,
 
 FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     const RewriteChoices& choices = options_.choices;
-    // Also the open test, which turns folders, FIFOs and devices away at once.
-    const std::optional<FileTimes> times = ReadFileTimes(path);
-    if (!times) {
-        return Failure(path, {RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt});
-    }
-    if (!engine.LoadFromFile(path)) {
-        return Failure(path, {RewriteOutcome::CannotOpen, kCannotOpenMessage, engine.ErrorCode()});
+    // A dry run never writes, so it never asks to.
+    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun);
+    if (!read.ok()) {
+        return Failure(path, read);
     }
     const std::optional<FileIdentity> loaded = FileIdentity::OfPath(path);
-    if (!engine.ReadHeader()) {
-        return Failure(path,
-                       {RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode()});
-    }
     ApplyChoices(engine, choices);
     const AskedFlags asked = AskedOf(choices);
     const ChangePlan plan = PlanChange(engine, asked, choices.FirstFrameOnly);
+
+    if (plan.readFails) {
+        RewriteResult unread;
+        unread.outcome = RewriteOutcome::CannotOpen;
+        unread.message = kCannotOpenMessage;
+        unread.errorCode = ErrorCodes::CannotRead;
+        return Failure(path, unread);
+    }
 
     std::string tally = "changed";
     if (plan.walkFails && options_.dryRun) {
         // The write fails in memory as it would before saving; nothing reaches the file.
         engine.WriteAllHeaders();
-        return Failure(path,
-                       {RewriteOutcome::CannotRewrite, kCannotRewriteMessage, engine.ErrorCode()});
+        RewriteResult refused;
+        refused.outcome = RewriteOutcome::CannotRewrite;
+        refused.message = kCannotRewriteMessage;
+        refused.errorCode = engine.ErrorCode();
+        refused.reason = engine.ErrorReason();
+        return Failure(path, refused);
     }
     if (plan.frames == 0 && !plan.walkFails) {
         tally = "unchanged";
@@ -160,15 +180,16 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
             }
         }
         const RewriteResult result =
-            RewriteFile(engine, path, *times, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
-        // A time that could not be put back still leaves the new flags in the file.
-        const bool written = result.ok() || !result.errorCode;
+            RewriteFile(engine, path, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
+        // A time that could not be put back, or a write that stopped part-way,
+        // still leaves new flags in the file.
+        const bool written = result.ok() || result.left == FileLeft::PartlyRewritten;
         if (record && written) {
             if (const auto after = FileIdentity::OfPath(path)) {
                 options_.journal->RecordAfter(*record, *after);
             }
         }
-        if (!result.ok()) {
+        if (!result.ok() || result.timeNotKept) {
             return Failure(path, result);
         }
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SetCommand.h"
 
 #include "cli/CommandLine.h"
@@ -6,6 +7,7 @@
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
+#include "platform/InterruptWatch.h"
 
 #include <memory>
 #include <ostream>
@@ -46,7 +48,10 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     for (int i = 0; i < command.jobs; ++i) {
         engines.push_back(std::make_unique<AudioFile>());
     }
+    // SIGINT, SIGTERM and SIGHUP stop the run between two files, never inside one.
+    InterruptWatch::Install();
     RunOutput output(out, err, files.size(), options.quiet);
+    size_t done = 0;
     if (!files.empty()) {
         output.Working(0, files.front());
     }
@@ -59,17 +64,27 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
         },
         [&](size_t item, FileReport& report) {
             output.Emit(report);
+            done = item + 1;
+            if (InterruptWatch::RequestedSignal() != 0) {
+                return false;
+            }
             if (item + 1 < files.size()) {
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
         });
-    output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
+    // Each result is out already; an interrupted run says how far it came instead of counts.
+    const int signal = InterruptWatch::RequestedSignal();
+    if (signal == 0) {
+        output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
+    } else {
+        err << "velmora-cli: interrupted; " << done << " of " << files.size() << " files done\n";
+    }
     if (journal) {
         journal->RemoveIfEmpty();
     }
     if (journal && command.verbosity == Verbosity::Verbose) {
         err << "velmora-cli: recorded for undo as " << journal->Id() << '\n';
     }
-    return output.Status();
+    return signal != 0 ? 128 + signal : output.Status();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <iosfwd>
@@ -9,6 +10,7 @@ struct CommandLine;
 // Sets the asked flags in each file, one result per file on out (text or
 // JSON), errors and the summary on err. Unless told not to, the run is
 // recorded for undo first. Returns the exit status: 0 when every file
-// succeeded, 1 otherwise.
+// succeeded, 1 otherwise, 128 + the signal when SIGINT, SIGTERM or SIGHUP
+// stopped the run between two files.
 int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
            std::ostream& err);

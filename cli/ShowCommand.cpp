@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ShowCommand.h"
 
 #include "cli/CommandLine.h"
@@ -70,11 +71,13 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, s
         output.Working(i, path);
         const RewriteResult read = ReadAudioFile(engine, path);
         if (!read.ok()) {
-            output.Emit(FailureReport(path, FailureText(path, read), read.errorCode, command.json));
+            output.Emit(FailureReport(path, FailureText(read), read.errorCode, command.json));
             continue;
         }
-        const PlayedFrame played =
-            FindPlayedFrame(engine.ImageBytes(), engine.FirstFrameOffset(), engine.AudioLength());
+        // Only the bytes around the first frame are read, not the whole file.
+        const int32_t first = engine.FirstFrameOffset();
+        const PlayedFrame played = FindPlayedFrame(engine.ImageRange(0, first + kPlayedFrameReach),
+                                                   first, engine.AudioLength());
         FileReport report;
         report.tally = "read";
         if (command.json) {

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BandLayout.h"
 
 #include <algorithm>
 #include <stdexcept>
+
+namespace velmora {
 
 void BandLayout::Add(const Band& band) {
     bands_.push_back(band);
@@ -9,15 +12,17 @@ void BandLayout::Add(const Band& band) {
 
 int BandLayout::PositionOf(int id) const {
     for (int p = 0; p < Count(); ++p) {
-        if (bands_[p].id == id)
+        if (bands_[p].id == id) {
             return p;
+        }
     }
     return -1;
 }
 
 void BandLayout::Move(int from, int to) {
-    if (from < 0 || from >= Count() || to < 0 || to >= Count())
+    if (from < 0 || from >= Count() || to < 0 || to >= Count()) {
         throw std::out_of_range("band position");
+    }
     const Band band = bands_[from];
     bands_.erase(bands_.begin() + from);
     bands_.insert(bands_.begin() + to, band);
@@ -30,7 +35,7 @@ void BandLayout::SetBreak(int position, bool breakBefore) {
 // A width from a hand-edited settings file may be anything; within the tool
 // area's own limits, the sums of a row can never overflow.
 void BandLayout::SetWidth(int position, int width) {
-    bands_.at(position).width = std::clamp(width, 0, MaxWidth);
+    bands_.at(position).width = std::clamp(width, 0, kMaxWidth);
 }
 
 void BandLayout::SetHeaderWidth(int position, int headerWidth) {
@@ -55,11 +60,11 @@ Arrangement BandLayout::Arrange(int availableWidth) const {
     int used = 0;
     for (int p = 0; p < Count(); ++p) {
         const int least = LeastWidth(p);
-        if (p == 0 || bands_[p].breakBefore || used + Separator + least > availableWidth) {
+        if (p == 0 || bands_[p].breakBefore || used + kSeparator + least > availableWidth) {
             lines.emplace_back();
             used = least;
         } else {
-            used += Separator + least;
+            used += kSeparator + least;
         }
         lines.back().push_back(p);
     }
@@ -68,7 +73,7 @@ Arrangement BandLayout::Arrange(int availableWidth) const {
     for (size_t line = 0; line < lines.size(); ++line) {
         const std::vector<int>& members = lines[line];
         std::vector<int> widths;
-        int total = Separator * (static_cast<int>(members.size()) - 1);
+        int total = kSeparator * (static_cast<int>(members.size()) - 1);
         int lineHeight = 0;
         for (int p : members) {
             widths.push_back(std::max(bands_[p].width, LeastWidth(p)));
@@ -86,16 +91,16 @@ Arrangement BandLayout::Arrange(int availableWidth) const {
                 excess -= give;
             }
         }
-        lineHeight += 2 * VerticalPadding;
+        lineHeight += 2 * kVerticalPadding;
         int x = 0;
         for (size_t i = 0; i < members.size(); ++i) {
             result.places[members[i]] = {x, y, widths[i], lineHeight, static_cast<int>(line)};
-            x += widths[i] + Separator;
+            x += widths[i] + kSeparator;
         }
-        y += lineHeight + Separator;
+        y += lineHeight + kSeparator;
     }
     result.lineCount = static_cast<int>(lines.size());
-    result.height = lines.empty() ? 0 : y - Separator;
+    result.height = lines.empty() ? 0 : y - kSeparator;
     return result;
 }
 
@@ -106,7 +111,7 @@ void BandLayout::Maximize(int position, int availableWidth) {
     for (int p = 0; p < Count(); ++p) {
         if (p != position && arrangement.places[p].line == line) {
             bands_[p].width = LeastWidth(p);
-            othersWidth += bands_[p].width + Separator;
+            othersWidth += bands_[p].width + kSeparator;
         }
     }
     bands_[position].width = std::max(LeastWidth(position), availableWidth - othersWidth);
@@ -115,16 +120,18 @@ void BandLayout::Maximize(int position, int availableWidth) {
 Band BandLayout::Detach(int position) {
     const Band band = bands_.at(position);
     const bool startsRow = position == 0 || band.breakBefore;
-    if (startsRow && position + 1 < Count())
+    if (startsRow && position + 1 < Count()) {
         bands_[position + 1].breakBefore = true;
+    }
     bands_.erase(bands_.begin() + position);
     return band;
 }
 
 void BandLayout::FreezeLine(const Arrangement& arrangement, int line) {
     for (int p = 0; p < Count(); ++p) {
-        if (arrangement.places[p].line == line)
+        if (arrangement.places[p].line == line) {
             bands_[p].width = arrangement.places[p].width;
+        }
     }
 }
 
@@ -139,8 +146,9 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
         const bool alone =
             std::count_if(arrangement.places.begin(), arrangement.places.end(),
                           [&](const BandPlace& other) { return other.line == place.line; }) == 1;
-        if (alone && place.line == edgeLine)
+        if (alone && place.line == edgeLine) {
             return;
+        }
         Band band = Detach(position);
         band.breakBefore = true;
         if (top) {
@@ -156,19 +164,21 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
     while (line + 1 < arrangement.lineCount) {
         const auto next = std::find_if(arrangement.places.begin(), arrangement.places.end(),
                                        [&](const BandPlace& p) { return p.line == line + 1; });
-        if (y < next->y - Separator / 2)
+        if (y < next->y - kSeparator / 2) {
             break;
+        }
         ++line;
     }
 
     if (line == place.line) {
         const int previous = position - 1;
-        if (previous < 0 || arrangement.places[previous].line != place.line)
+        if (previous < 0 || arrangement.places[previous].line != place.line) {
             return;
+        }
         const BandPlace& before = arrangement.places[previous];
         if (left >= before.x) {
             FreezeLine(arrangement, line);
-            const int wanted = std::max(LeastWidth(previous), left - Separator - before.x);
+            const int wanted = std::max(LeastWidth(previous), left - kSeparator - before.x);
             const int room = before.width + place.width - LeastWidth(position);
             const int newWidth = std::min(wanted, room);
             bands_[position].width -= newWidth - before.width;
@@ -184,20 +194,26 @@ void BandLayout::Drag(int position, int left, int y, int availableWidth) {
     int last = -1;
     for (int p = 0; p < Count(); ++p) {
         const BandPlace& other = arrangement.places[p];
-        if (other.line != line || p == position)
+        if (other.line != line || p == position) {
             continue;
+        }
         last = p;
-        if (target < 0 && left < other.x + other.width / 2)
+        if (target < 0 && left < other.x + other.width / 2) {
             target = p;
+        }
     }
     const bool atRowStart = target >= 0 && (target == 0 || bands_[target].breakBefore) &&
                             arrangement.places[target].x == 0;
     int insertAt = target >= 0 ? target : last + 1;
     Band band = Detach(position);
-    if (position < insertAt)
+    if (position < insertAt) {
         --insertAt;
+    }
     band.breakBefore = atRowStart;
-    if (atRowStart)
+    if (atRowStart) {
         bands_[insertAt].breakBefore = false;
+    }
     bands_.insert(bands_.begin() + insertAt, band);
 }
+
+} // namespace velmora

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <vector>
+
+namespace velmora {
 
 // One band of the tool area: a header (the grip and the band's text) followed
 // by its control. Its identifier is its number in design order and never
@@ -35,9 +38,9 @@ struct Arrangement {
 // wraps onto a further line without changing any break.
 class BandLayout {
   public:
-    static constexpr int Separator = 2;       // between two bands of a line, and between lines
-    static constexpr int VerticalPadding = 1; // above and below the controls of a line
-    static constexpr int MaxWidth = 10000;    // the tool area is never wider
+    static constexpr int kSeparator = 2;       // between two bands of a line, and between lines
+    static constexpr int kVerticalPadding = 1; // above and below the controls of a line
+    static constexpr int kMaxWidth = 10000;    // the tool area is never wider
 
     void Add(const Band& band);
 
@@ -76,3 +79,5 @@ class BandLayout {
 
     std::vector<Band> bands_;
 };
+
+} // namespace velmora

@@ -1,15 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "editor/MessageDesigns.h"
+#include "editor/MessageDialogDesign.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// The four flag lists, in the order of their controls ComboBox1 to ComboBox4.
+namespace velmora {
+
+// The four flag lists, in the order of the tool area.
 enum class FlagList { Private, Original, Copyright, Emphasis };
-inline constexpr FlagList AllFlagLists[] = {FlagList::Private, FlagList::Original,
-                                            FlagList::Copyright, FlagList::Emphasis};
+inline constexpr FlagList kAllFlagLists[] = {FlagList::Private, FlagList::Original,
+                                             FlagList::Copyright, FlagList::Emphasis};
 
 struct Rgb {
     uint8_t red = 0;
@@ -41,3 +44,5 @@ class EditorView {
     // Gives the main window the keyboard focus and brings the program to the front.
     virtual void BringToFront() = 0;
 };
+
+} // namespace velmora

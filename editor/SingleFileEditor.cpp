@@ -1,13 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/SingleFileEditor.h"
 
 #include "engine/FrameHeader.h"
+#include "platform/InterruptGuard.h"
 #include "platform/PathNames.h"
 
 #include <filesystem>
 
+namespace velmora {
+
 EditorState SingleFileEditor::State() const {
-    if (fileName_.empty())
+    if (fileName_.empty()) {
         return EditorState::NoFile;
+    }
     return modified_ ? EditorState::Changed : EditorState::Clean;
 }
 
@@ -16,8 +21,9 @@ int SingleFileEditor::Show(MessageDialogKind kind) {
 }
 
 void SingleFileEditor::ColourAllLists(Rgb colour) {
-    for (FlagList list : AllFlagLists)
+    for (FlagList list : kAllFlagLists) {
         view_.SetListColour(list, colour);
+    }
 }
 
 void SingleFileEditor::ShowHeaderValues() {
@@ -36,10 +42,7 @@ void SingleFileEditor::OpenCurrentFile() {
     // The dialogs are shown while FileName still names the file, so that
     // their caption tells which file failed.
     const std::optional<FileTimes> times = ReadFileTimes(fileName_);
-    // The stamp is taken before loading: a change while loading then shows
-    // at the save as a change made by someone else.
-    const std::optional<FileStamp> stamp = ReadFileStamp(fileName_);
-    if (!times || !stamp || !audioFile_.LoadFromFile(fileName_)) {
+    if (!times || !audioFile_.LoadFromFile(fileName_)) {
         Show(MessageDialogKind::CannotOpen);
         fileName_.clear();
     } else if (!audioFile_.ReadHeader()) {
@@ -47,83 +50,86 @@ void SingleFileEditor::OpenCurrentFile() {
         fileName_.clear();
     } else {
         openedTimes_ = *times;
-        knownStamp_ = stamp;
         view_.SetPathText(fileName_);
         ShowHeaderValues();
         view_.EnableFlagLists(true);
         view_.EnableSave(true);
     }
     modified_ = false;
-    ColourAllLists(NormalColor);
+    ColourAllLists(kNormalColour);
 }
 
 bool SingleFileEditor::SaveCurrentFile() {
-    if (ReadFileStamp(fileName_) != knownStamp_)
+    if (!(firstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders())) {
         return false;
-    if (!(FirstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders()))
+    }
+    // The engine writes only into the file it loaded, unchanged since by
+    // anyone else, and puts the time back through the same descriptor.
+    const InterruptGuard holdSignals;
+    if (!audioFile_.SaveToFile(fileName_)) {
         return false;
-    const bool written = audioFile_.SaveToFile(fileName_);
-    // From here on the file on disk is as we left it, also after a write that
-    // broke off half-way: a later save may then write it again.
-    knownStamp_ = ReadFileStamp(fileName_);
-    if (!written)
-        return false;
-    if (DontUpdateTimeStamp) {
-        if (!RestoreFileTimes(fileName_, openedTimes_))
-            return false;
-        knownStamp_ = ReadFileStamp(fileName_);
+    }
+    if (keepTimeStamps) {
+        audioFile_.RestoreLastWriteTime(openedTimes_.lastWrite);
     }
     modified_ = false;
-    ColourAllLists(NormalColor);
+    ColourAllLists(kNormalColour);
     return true;
 }
 
 bool SingleFileEditor::AskAboutUnsavedChanges() {
-    if (!modified_)
+    if (!modified_) {
         return true;
+    }
     switch (Show(MessageDialogKind::FlagChanged)) {
-    case DialogResult::Yes:
-        if (SaveCurrentFile())
+    case DialogResult::kYes:
+        if (SaveCurrentFile()) {
             return true;
+        }
         Show(MessageDialogKind::RewriteFail);
         return false;
-    case DialogResult::No:
+    case DialogResult::kNo:
         return true;
     default:
         return false;
     }
 }
 
-void SingleFileEditor::FileOpenExecute() {
-    if (!AskAboutUnsavedChanges())
+void SingleFileEditor::OpenChosenFile() {
+    if (!AskAboutUnsavedChanges()) {
         return;
-    const std::optional<std::string> path = view_.RunOpenDialog(InitialFolder);
-    if (!path)
+    }
+    const std::optional<std::string> path = view_.RunOpenDialog(initialFolder);
+    if (!path) {
         return;
+    }
     fileName_ = *path;
-    InitialFolder = FolderOfPath(*path);
+    initialFolder = FolderOfPath(*path);
     OpenCurrentFile();
 }
 
-void SingleFileEditor::FileSaveExecute() {
-    if (fileName_.empty())
+void SingleFileEditor::SaveWithQuestion() {
+    if (fileName_.empty()) {
         return;
-    if (Show(MessageDialogKind::Save) != DialogResult::OK)
+    }
+    if (Show(MessageDialogKind::Save) != DialogResult::kOk) {
         return;
-    if (!SaveCurrentFile())
+    }
+    if (!SaveCurrentFile()) {
         Show(MessageDialogKind::RewriteFail);
+    }
 }
 
-bool SingleFileEditor::FormCloseQuery() {
+bool SingleFileEditor::MayClose() {
     return AskAboutUnsavedChanges();
 }
 
-void SingleFileEditor::FlagListChange(FlagList list, int index) {
-    Rgb colour = ChangedColor;
+void SingleFileEditor::FlagPicked(FlagList list, int index) {
+    Rgb colour = kChangedColour;
     switch (list) {
     case FlagList::Private:
         audioFile_.SetPrivate(index);
-        colour = PrivateChangedColor;
+        colour = kPrivateChangedColour;
         break;
     case FlagList::Original:
         audioFile_.SetOriginal(index);
@@ -140,19 +146,24 @@ void SingleFileEditor::FlagListChange(FlagList list, int index) {
 }
 
 void SingleFileEditor::DropFiles(const std::vector<std::string>& paths) {
-    if (paths.empty() || !AskAboutUnsavedChanges())
+    if (paths.empty() || !AskAboutUnsavedChanges()) {
         return;
+    }
     view_.BringToFront();
     fileName_ = paths.front();
     OpenCurrentFile();
 }
 
 void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1)
+    if (arguments.size() != 1) {
         return;
+    }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(arguments.front(), error))
+    if (!std::filesystem::is_regular_file(arguments.front(), error)) {
         return;
+    }
     fileName_ = arguments.front();
     OpenCurrentFile();
 }
+
+} // namespace velmora

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "editor/EditorView.h"
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace velmora {
 
 enum class EditorState { NoFile, Clean, Changed };
 
@@ -18,14 +21,16 @@ class SingleFileEditor {
 
     // Settings read at the moment a flow runs; loaded and stored with the
     // main window's settings and changed by the settings dialogs.
-    bool FirstFrameOnly = false;
-    bool DontUpdateTimeStamp = false;
+    bool firstFrameOnly = false;
+    // Every save puts the file's time stamps back as they were at the open.
+    bool keepTimeStamps = false;
     // Where the open dialog starts; the folder of every file chosen there.
-    std::string InitialFolder;
+    std::string initialFolder;
 
-    static constexpr Rgb ChangedColor{255, 255, 0};
-    static constexpr Rgb NormalColor{255, 255, 255};
-    static constexpr Rgb PrivateChangedColor{255, 0, 0};
+    // The lists' background: white, or the mark of a pending change.
+    static constexpr Rgb kChangedColour{255, 255, 0};
+    static constexpr Rgb kNormalColour{255, 255, 255};
+    static constexpr Rgb kPrivateChangedColour{255, 0, 0};
 
     const std::string& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
@@ -39,12 +44,14 @@ class SingleFileEditor {
     // Asks whether to save pending changes; true when the caller may go on.
     bool AskAboutUnsavedChanges();
 
-    void FileOpenExecute();
-    void FileSaveExecute();
+    // The Open command: the question, the open dialog, then the file chosen.
+    void OpenChosenFile();
+    // The Save command: the question, then the save.
+    void SaveWithQuestion();
     // True when the window may close.
-    bool FormCloseQuery();
+    bool MayClose();
     // The user picked item index in a list, also when it equals the file's value.
-    void FlagListChange(FlagList list, int index);
+    void FlagPicked(FlagList list, int index);
     // Paths dropped on the window; the first one is opened, whole.
     void DropFiles(const std::vector<std::string>& paths);
     // The arguments after the program's name: exactly one naming an existing
@@ -62,8 +69,6 @@ class SingleFileEditor {
     bool modified_ = false;
     // The times read when the file was opened; every save puts these back.
     FileTimes openedTimes_;
-    // Size and last-write time as the editor last saw the file on disk (at
-    // open or after its own writing): a difference means another program wrote
-    // it since, and writing the older image back would destroy that change.
-    std::optional<FileStamp> knownStamp_;
 };
+
+} // namespace velmora

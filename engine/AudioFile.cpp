@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/AudioFile.h"
 
 #include "engine/ErrorCodes.h"
 #include "engine/FrameCrc.h"
-#include "engine/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +27,13 @@ constexpr int32_t kId3v2HeaderSize = 10;
 constexpr int32_t kLyricsTrailerSize = 15; // 6 size digits and "LYRICS200"
 constexpr uint16_t kWaveFormatPcm = 1;
 constexpr uint16_t kWaveFormatMpegLayer3 = 0x55;
+
+// More than any frame a checksum covers, tag frame included.
+constexpr int32_t kFrameWindow = 8192;
+// Changes closer than this share one write; a write stops growing past the
+// largest size once it holds a whole change.
+constexpr int64_t kMergeGap = 64 * 1024;
+constexpr int64_t kLargestWrite = 4 * 1024 * 1024;
 
 template <size_t N, size_t M> bool Is(const std::array<uint8_t, N>& bytes, const char (&text)[M]) {
     static_assert(M - 1 <= N);
@@ -71,13 +78,22 @@ uint16_t LengthFields(const FrameHeader::Bytes& h) {
 
 } // namespace
 
-std::span<const uint8_t> AudioFile::ImageBytes() const {
+std::span<const uint8_t> AudioFile::ImageBytes() {
     return image_ ? image_->bytes() : std::span<const uint8_t>{};
 }
 
-bool AudioFile::Fail(int32_t code) {
+std::span<const uint8_t> AudioFile::ImageRange(int32_t offset, int32_t length) {
+    return image_ ? image_->Range(offset, length) : std::span<const uint8_t>{};
+}
+
+bool AudioFile::Fail(int32_t code, std::string reason) {
     errorCode_ = code;
+    errorReason_ = std::move(reason);
     return false;
+}
+
+bool AudioFile::ReadFailed() {
+    return image_ && image_->Failed() && !Fail(ErrorCodes::CannotRead, file_.Reason());
 }
 
 template <size_t N> bool AudioFile::ReadExact(std::array<uint8_t, N>& destination) {
@@ -104,14 +120,53 @@ bool AudioFile::ReadLittleEndian32(int32_t& value) {
     return true;
 }
 
-bool AudioFile::LoadFromFile(const std::string& path) {
-    image_.reset();
-    ByteImage::Buffer bytes;
-    int32_t failure = ErrorCodes::CannotOpen;
-    if (!ReadRegularFile(path, bytes, failure)) {
-        return Fail(failure);
+bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
+    if (image_) {
+        spare_ = image_->TakeStorage();
+        image_.reset();
     }
-    image_.emplace(std::move(bytes));
+    changes_.Clear();
+    // A file that may only be read still loads; its save fails and says why.
+    if (!file_.Open(path, forWriting) && (!forWriting || !file_.Open(path, false))) {
+        return Fail(ErrorCodes::CannotOpen, file_.Reason());
+    }
+    const DiskStamp& stamp = file_.OpenStamp();
+    // Offsets inside the engine are signed 32-bit: refuse 2 GiB and more
+    // before any size or offset could overflow.
+    if (stamp.size > std::numeric_limits<int32_t>::max()) {
+        file_.Close();
+        return Fail(ErrorCodes::CannotRead, "2 GiB or larger");
+    }
+    try {
+        image_.emplace(std::move(spare_), static_cast<int32_t>(stamp.size), file_);
+    } catch (const std::bad_alloc&) {
+        spare_ = {};
+        file_.Close();
+        return Fail(ErrorCodes::CannotRead, "out of memory");
+    }
+    spare_ = {};
+    stamp_ = stamp;
+    loadedLastWrite_ = stamp.lastWrite;
+    return true;
+}
+
+bool AudioFile::OpenForWriting(const std::string& path) {
+    if (!file_.Writable()) {
+        RegularFile writable;
+        if (!writable.Open(path, true)) {
+            return Fail(ErrorCodes::CannotWrite, writable.Reason());
+        }
+        if (!writable.OpenStamp().SameFile(stamp_)) {
+            return Fail(ErrorCodes::CannotWrite, kChangedOnDisk);
+        }
+        file_ = std::move(writable);
+    }
+    // Nothing is written into a file that another program changed since the
+    // load, nor through a descriptor that the path no longer names.
+    const std::optional<DiskStamp> now = file_.Stamp();
+    if (!now || !(*now == stamp_) || !file_.IsNamedBy(path)) {
+        return Fail(ErrorCodes::CannotWrite, kChangedOnDisk);
+    }
     return true;
 }
 
@@ -119,14 +174,76 @@ bool AudioFile::SaveToFile(const std::string& path) {
     if (!image_) {
         return Fail(ErrorCodes::NoImage);
     }
-    if (!OverwriteRegularFile(path, image_->bytes())) {
-        return Fail(ErrorCodes::CannotWrite);
+    saveState_ = SaveState::Untouched;
+    if (!file_.IsOpen()) {
+        return Fail(ErrorCodes::CannotWrite, kChangedOnDisk);
+    }
+    if (!OpenForWriting(path)) {
+        return false;
+    }
+    const bool written = WriteChanges(changes_.Writes(kMergeGap, kLargestWrite));
+    // Whatever reached the file, it is as this engine left it: a later save
+    // may write it again.
+    if (const std::optional<DiskStamp> stamp = file_.Stamp()) {
+        stamp_ = *stamp;
+    }
+    if (written) {
+        changes_.Clear();
+        saveState_ = SaveState::Complete;
+    }
+    return written;
+}
+
+bool AudioFile::WriteChanges(const std::vector<ChangedRanges::Write>& writes) {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const std::span<const uint8_t> bytes =
+            image_->Range(writes[i].begin, writes[i].end - writes[i].begin);
+        if (bytes.size() != static_cast<size_t>(writes[i].end - writes[i].begin)) {
+            const std::string reason = file_.Reason();
+            saveState_ = PutBack(writes, i) ? SaveState::PutBack : SaveState::Partly;
+            return Fail(ErrorCodes::CannotWrite, reason);
+        }
+        if (!file_.WriteAt(writes[i].begin, bytes.data(), bytes.size())) {
+            const std::string reason = file_.Reason();
+            // The failed write may have reached the file in part.
+            saveState_ = PutBack(writes, i + 1) ? SaveState::PutBack : SaveState::Partly;
+            return Fail(ErrorCodes::CannotWrite, reason);
+        }
+    }
+    return true;
+}
+
+bool AudioFile::PutBack(const std::vector<ChangedRanges::Write>& writes, size_t count) {
+    bool whole = true;
+    std::vector<uint8_t> original;
+    for (size_t i = 0; i < count; ++i) {
+        const std::span<const uint8_t> bytes =
+            image_->Range(writes[i].begin, writes[i].end - writes[i].begin);
+        original.assign(bytes.begin(), bytes.end());
+        changes_.PutOriginals(writes[i].begin, original);
+        whole = file_.WriteAt(writes[i].begin, original.data(), original.size()) && whole;
+    }
+    return whole;
+}
+
+bool AudioFile::RestoreLastWriteTime(const timespec& time) {
+    if (!image_ || !file_.IsOpen()) {
+        return Fail(ErrorCodes::NoImage);
+    }
+    if (!file_.SetLastWriteTime(time)) {
+        return Fail(ErrorCodes::CannotWrite, file_.Reason());
+    }
+    if (const std::optional<DiskStamp> stamp = file_.Stamp()) {
+        stamp_ = *stamp;
     }
     return true;
 }
 
 void AudioFile::ReleaseImage() {
     image_.reset();
+    spare_ = {};
+    changes_.Clear();
+    file_.Close();
 }
 
 bool AudioFile::LocateFirstFrame() {
@@ -158,6 +275,9 @@ bool AudioFile::LocateFirstFrame() {
     Bytes h{};
     const bool whole = ReadExact(h);
     image.seek(start, Origin::Begin);
+    if (ReadFailed()) {
+        return false;
+    }
     if (!whole || !FrameHeader::HasSync(h)) {
         return Fail(ErrorCodes::NoFrameSync);
     }
@@ -198,7 +318,7 @@ bool AudioFile::StepOverRiff() {
     image.seek(4, Origin::Current);
     std::array<uint8_t, 4> form{};
     if (!ReadExact(form)) {
-        return Fail(ErrorCodes::RiffUnknownForm);
+        return !ReadFailed() && Fail(ErrorCodes::RiffUnknownForm);
     }
 
     std::array<uint8_t, 4> chunk{};
@@ -336,27 +456,29 @@ void AudioFile::ApplyPendingFlags(Bytes& h) const {
 }
 
 // Read straight from the bytes: the walk calls this once a frame, and the
-// callers have already checked that the 4 bytes lie inside the image.
-Bytes AudioFile::HeaderAt(int32_t offset) const {
+// callers have already checked that the 4 bytes lie inside the image. All
+// zeros (no sync) where they do not.
+Bytes AudioFile::HeaderAt(int32_t offset) {
     Bytes h{};
-    const std::span<const uint8_t> bytes = image_->bytes();
-    if (offset >= 0 && static_cast<size_t>(offset) + h.size() <= bytes.size()) {
-        std::memcpy(h.data(), bytes.data() + offset, h.size());
+    const std::span<const uint8_t> bytes = image_->Range(offset, static_cast<int32_t>(h.size()));
+    if (offset >= 0 && bytes.size() == h.size()) {
+        std::memcpy(h.data(), bytes.data(), h.size());
     }
     return h;
 }
 
-void AudioFile::PutHeader(int32_t offset, const Bytes& newHeader) {
+void AudioFile::PutHeader(int32_t offset, const Bytes& newHeader, bool always) {
     const Bytes oldHeader = HeaderAt(offset);
-    if (oldHeader == newHeader) {
+    if (oldHeader == newHeader && !always) {
         return;
     }
+    changes_.Note(offset, oldHeader);
     image_->seek(offset, Origin::Begin);
     image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
     lameTag_.NoteChange(offset, oldHeader, newHeader);
     // A protected frame's CRC covers the flags: follow the change so that a
     // valid CRC stays valid.
-    if (const auto crc = FrameCrc::FollowHeaderChange(AudioFrom(offset), oldHeader)) {
+    if (const auto crc = FrameCrc::FollowHeaderChange(FrameAt(offset), oldHeader)) {
         PutCrcField(offset + FrameCrc::kFieldOffset, *crc);
     }
 }
@@ -367,13 +489,26 @@ void AudioFile::PutCrcField(int32_t offset, uint16_t value) {
     image_->read(before.data(), static_cast<int32_t>(before.size()));
     const std::array<uint8_t, 2> after{static_cast<uint8_t>(value >> 8),
                                        static_cast<uint8_t>(value & 0xFF)};
+    changes_.Note(offset, before);
     image_->seek(offset, Origin::Begin);
     image_->write(after.data(), static_cast<int32_t>(after.size()));
     lameTag_.NoteChange(offset, before, after);
 }
 
+// The tag frame is the first frame; its checksum fields and what they cover
+// lie in its first bytes, which are read here so that the keeper may look at
+// them by absolute offset.
+void AudioFile::BeginLameTag() {
+    const int32_t end =
+        std::min(AudioEnd(),
+                 static_cast<int32_t>(std::min<int64_t>(int64_t{firstFrameOffset_} + kFrameWindow,
+                                                        std::numeric_limits<int32_t>::max())));
+    image_->Range(firstFrameOffset_, end - firstFrameOffset_);
+    lameTag_.Begin(image_->Loaded(), firstFrameOffset_, end);
+}
+
 void AudioFile::FinishLameTag() {
-    const LameTag::Keeper::Writes writes = lameTag_.Finish(image_->bytes());
+    const LameTag::Keeper::Writes writes = lameTag_.Finish(image_->Loaded());
     for (const auto& field : {writes.music, writes.tag}) {
         if (field) {
             PutCrcField(field->offset, field->value);
@@ -386,22 +521,50 @@ int32_t AudioFile::AudioEnd() const {
         std::clamp<int64_t>(int64_t{firstFrameOffset_} + audioLength_, 0, image_->size()));
 }
 
-std::span<const uint8_t> AudioFile::AudioFrom(int32_t offset) const {
+std::span<const uint8_t> AudioFile::FrameAt(int32_t offset) {
     const int32_t end = AudioEnd();
     if (offset < 0 || offset >= end) {
         return {};
     }
-    return image_->bytes().subspan(static_cast<size_t>(offset), static_cast<size_t>(end - offset));
+    return image_->Range(offset, std::min(end - offset, kFrameWindow));
+}
+
+bool AudioFile::IsMpegAudio() {
+    const Bytes h = HeaderAt(firstFrameOffset_);
+    const bool reservedVersion =
+        FrameHeader::Get(h, FrameHeader::kSyncLow) == FrameHeader::kSyncLowMpeg25 &&
+        FrameHeader::Get(h, FrameHeader::kVersionLow) == 1;
+    if (reservedVersion || FrameHeader::Layer(h) == 0 ||
+        FrameHeader::Get(h, FrameHeader::kBitrateIndex) == 15 || FrameHeader::SampleRate(h) == 0) {
+        return false;
+    }
+    const int32_t length = FrameHeader::FrameLength(h);
+    if (length == 0) {
+        return true; // free format: the header does not tell the frame's length
+    }
+    const int64_t next = int64_t{firstFrameOffset_} + length;
+    if (next == AudioEnd()) {
+        return true;
+    }
+    return next + 4 <= image_->size() && FrameHeader::HasSync(HeaderAt(static_cast<int32_t>(next)));
 }
 
 // The whole of Header is written, marked fields or not.
+// Only into MPEG audio: a file that merely starts with a sync pattern (a
+// UTF-16 text, an AAC stream) is refused before anything changes.
 bool AudioFile::WriteFirstHeader() {
     if (!LocateFirstFrame()) {
         return false;
     }
-    lameTag_.Begin(ImageBytes(), firstFrameOffset_, AudioEnd());
-    PutHeader(firstFrameOffset_, header_);
+    if (!IsMpegAudio()) {
+        return !ReadFailed() && Fail(ErrorCodes::NotMpegAudio, "not MPEG audio");
+    }
+    BeginLameTag();
+    PutHeader(firstFrameOffset_, header_, true);
     FinishLameTag();
+    if (ReadFailed()) {
+        return false;
+    }
     ClearPendingFlags();
     return true;
 }
@@ -416,8 +579,16 @@ bool AudioFile::WriteAllHeaders() {
     if (!LocateFirstFrame()) {
         return false;
     }
-    lameTag_.Begin(ImageBytes(), firstFrameOffset_, AudioEnd());
-    PutHeader(firstFrameOffset_, header_);
+    if (!IsMpegAudio()) {
+        return !ReadFailed() && Fail(ErrorCodes::NotMpegAudio, "not MPEG audio");
+    }
+    // The walk visits the whole audio: one read of it beats one per block.
+    image_->Range(firstFrameOffset_, AudioEnd() - firstFrameOffset_);
+    if (ReadFailed()) {
+        return false;
+    }
+    BeginLameTag();
+    PutHeader(firstFrameOffset_, header_, true);
     int32_t length = GetFrameLength(header_);
     if (length == 0) {
         FinishLameTag();
@@ -450,6 +621,9 @@ bool AudioFile::WriteAllHeaders() {
         }
     }
     FinishLameTag();
+    if (ReadFailed()) {
+        return false;
+    }
     ClearPendingFlags();
     return true;
 }
@@ -457,11 +631,11 @@ bool AudioFile::WriteAllHeaders() {
 int32_t AudioFile::GetFrameLength(const Bytes& h) {
     const bool mpeg25 = FrameHeader::Version(h) == MpegVersion::Mpeg25;
     if (FrameHeader::SampleRate(h) == 0) {
-        errorCode_ = mpeg25 ? ErrorCodes::Mpeg25BadRate : ErrorCodes::BadRate;
+        Fail(mpeg25 ? ErrorCodes::Mpeg25BadRate : ErrorCodes::BadRate);
         return 0;
     }
     if (FrameHeader::BitrateKbps(h) == 0) {
-        errorCode_ = mpeg25 ? ErrorCodes::Mpeg25BadBitrate : ErrorCodes::BadBitrate;
+        Fail(mpeg25 ? ErrorCodes::Mpeg25BadBitrate : ErrorCodes::BadBitrate);
         return 0;
     }
     return FrameHeader::FrameLength(h);

@@ -1,21 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/ByteImage.h"
+#include "engine/ChangedRanges.h"
 #include "engine/FrameHeader.h"
 #include "engine/LameTag.h"
+#include "engine/RegularFile.h"
 
-// The audio header engine: one audio file held whole in memory, where its MPEG
-// audio starts, its first frame header with pending flag changes, and the writes
-// of those changes into the first or every frame header.
+// The audio header engine: one audio file's image, where its MPEG audio
+// starts, its first frame header with pending flag changes, and the writes of
+// those changes into the first or every frame header.
+//
+// The file stays open from the load until the next load or ReleaseImage, and
+// the image reads its bytes through that one descriptor as they are needed.
+// Saving writes only the bytes the header writes changed, through the same
+// descriptor, and only while the file is still the one loaded, unchanged.
 //
 // Failures are results: every operation that can fail returns false and leaves
-// the reason in ErrorCode() (see engine/ErrorCodes.h).
+// the reason in ErrorCode() (see engine/ErrorCodes.h) and the system's reason
+// in ErrorReason().
 class AudioFile {
   public:
     AudioFile() = default;
@@ -23,9 +34,20 @@ class AudioFile {
     AudioFile(const AudioFile&) = delete;
     AudioFile& operator=(const AudioFile&) = delete;
 
-    bool LoadFromFile(const std::string& path);
+    // forWriting opens the file for reading and writing when it may be, so
+    // that the save writes through the descriptor of the load; otherwise, or
+    // when it may only be read, the save opens it again and checks that it is
+    // the same file, unchanged.
+    bool LoadFromFile(const std::string& path, bool forWriting = false);
+    // Writes the changed bytes over the file at path, which must still be the
+    // file loaded (or last saved) and unchanged since: otherwise nothing is
+    // written and the reason says it changed on disk. A write that fails
+    // part-way puts back what it had changed; LastSaveState() tells how far
+    // that came.
     bool SaveToFile(const std::string& path);
     void ReleaseImage();
+    // Sets the loaded file's last-write time through its descriptor.
+    bool RestoreLastWriteTime(const timespec& time);
 
     bool LocateFirstFrame();
     bool ReadHeader();
@@ -44,6 +66,21 @@ class AudioFile {
     int32_t GetFrameLength(const std::array<uint8_t, 4>& h);
 
     int32_t ErrorCode() const { return errorCode_; }
+    // The system's reason of the most recent failure ("Permission denied",
+    // "is a FIFO", "2 GiB or larger", ...); empty where the number says all.
+    const std::string& ErrorReason() const { return errorReason_; }
+    // What the last save left in the file.
+    enum class SaveState {
+        Complete,  // every change is in the file
+        Untouched, // refused before anything was written
+        PutBack,   // a write failed and the file's old bytes were put back
+        Partly,    // a write failed and some changes stay in the file
+    };
+    SaveState LastSaveState() const { return saveState_; }
+    // The reason of a save that found the file changed, or swapped, on disk.
+    static constexpr const char* kChangedOnDisk = "changed on disk while being rewritten";
+    // The loaded file's last-write time as it was at the load.
+    timespec LoadedLastWriteTime() const { return loadedLastWrite_; }
     const std::array<uint8_t, 4>& Header() const { return header_; }
     int32_t FoundBits() const { return foundBits_; }
     int32_t FirstFrameOffset() const { return firstFrameOffset_; }
@@ -55,12 +92,25 @@ class AudioFile {
     bool EmphasisChanged() const { return emphasisChanged_; }
 
     bool HasImage() const { return image_.has_value(); }
-    // The loaded bytes, empty without an image; for readers such as the
-    // command-line tool that look past the first header.
-    std::span<const uint8_t> ImageBytes() const;
+    // The loaded bytes, empty without an image; reads all of them.
+    std::span<const uint8_t> ImageBytes();
+    // The bytes from offset, at most length of them, cut at the image's ends;
+    // for readers such as the command-line tool that look past the first header.
+    std::span<const uint8_t> ImageRange(int32_t offset, int32_t length);
 
   private:
-    bool Fail(int32_t code);
+    bool Fail(int32_t code, std::string reason = {});
+    // A read of the image from the file failed: the image cannot be trusted.
+    bool ReadFailed();
+    // The first header names a real MPEG version, layer, bitrate and sampling
+    // rate, and another frame follows at its length (or the audio ends there).
+    bool IsMpegAudio();
+    // A descriptor that may write the file at path, which must be the file loaded.
+    bool OpenForWriting(const std::string& path);
+    // Writes the changes; on failure puts back what reached the file.
+    bool WriteChanges(const std::vector<ChangedRanges::Write>& writes);
+    // Writes the file's old bytes over writes[0] to writes[count - 1].
+    bool PutBack(const std::vector<ChangedRanges::Write>& writes, size_t count);
     // Reads exactly the array's size at the cursor; false when fewer bytes lie there.
     template <size_t N> bool ReadExact(std::array<uint8_t, N>& destination);
     bool ReadLittleEndian16(uint16_t& value);
@@ -76,20 +126,32 @@ class AudioFile {
     // Copies the fields whose markers are set from Header into h.
     void ApplyPendingFlags(FrameHeader::Bytes& h) const;
 
-    FrameHeader::Bytes HeaderAt(int32_t offset) const;
+    FrameHeader::Bytes HeaderAt(int32_t offset);
     // Every header write goes through here: the old bytes are at hand, so
-    // whatever depends on a header (checksums) can be kept in step.
-    void PutHeader(int32_t offset, const FrameHeader::Bytes& newHeader);
+    // whatever depends on a header (checksums) can be kept in step. An
+    // unchanged header is not written unless always is set.
+    void PutHeader(int32_t offset, const FrameHeader::Bytes& newHeader, bool always = false);
     // Writes a big-endian 16-bit checksum field.
     void PutCrcField(int32_t offset, uint16_t value);
     // Writes the LAME tag's checksum fields that the write operation kept valid.
     void FinishLameTag();
     // Where the audio region ends, within the image.
     int32_t AudioEnd() const;
-    // The bytes from offset to AudioEnd().
-    std::span<const uint8_t> AudioFrom(int32_t offset) const;
+    // The bytes of the frame at offset that a checksum can cover, within the audio.
+    std::span<const uint8_t> FrameAt(int32_t offset);
+    // Prepares the LAME tag keeper for a header write operation.
+    void BeginLameTag();
 
+    RegularFile file_;
     std::optional<ByteImage> image_;
+    // The memory of the last image, for the next one.
+    ByteImage::Storage spare_;
+    // The file as loaded or as this engine last wrote it.
+    DiskStamp stamp_;
+    timespec loadedLastWrite_{};
+    ChangedRanges changes_;
+    std::string errorReason_;
+    SaveState saveState_ = SaveState::Complete;
     int32_t foundBits_ = 0;
     int32_t firstFrameOffset_ = 0;
     int32_t audioLength_ = 0;

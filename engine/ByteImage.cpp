@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ByteImage.h"
 
 #include <algorithm>
@@ -5,7 +6,27 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// Small enough that the first and last bytes of a file cost a few kilobytes,
+// while runs of missing blocks go out as one read.
+constexpr int64_t kBlockSize = 4096;
+
+} // namespace
+
 ByteImage::ByteImage(Buffer bytes) : bytes_(std::move(bytes)) {}
+
+ByteImage::ByteImage(Storage storage, int32_t size, Source& source)
+    : bytes_(std::move(storage.bytes)), source_(&source), present_(std::move(storage.present)) {
+    bytes_.resize(static_cast<size_t>(size));
+    present_.assign(static_cast<size_t>((size + kBlockSize - 1) / kBlockSize), 0);
+}
+
+ByteImage::Storage ByteImage::TakeStorage() {
+    Storage storage{std::move(bytes_), std::move(present_)};
+    *this = ByteImage{};
+    return storage;
+}
 
 int32_t ByteImage::seek(int32_t offset, Origin origin) {
     int64_t base = 0;
@@ -33,9 +54,47 @@ int32_t ByteImage::Available(int32_t n) const {
     return std::min(n, size() - cursor_);
 }
 
+bool ByteImage::Ensure(int64_t offset, int64_t length) {
+    if (source_ == nullptr || length <= 0) {
+        return true;
+    }
+    const int64_t last = (offset + length - 1) / kBlockSize;
+    for (int64_t block = offset / kBlockSize; block <= last; ++block) {
+        if (present_[static_cast<size_t>(block)] != 0) {
+            continue;
+        }
+        int64_t end = block + 1;
+        while (end <= last && present_[static_cast<size_t>(end)] == 0) {
+            ++end;
+        }
+        const int64_t from = block * kBlockSize;
+        const int64_t to = std::min<int64_t>(end * kBlockSize, size());
+        if (!source_->ReadAt(from, bytes_.data() + from, static_cast<size_t>(to - from))) {
+            failed_ = true;
+            return false;
+        }
+        std::fill(present_.begin() + block, present_.begin() + end, uint8_t{1});
+        block = end - 1;
+    }
+    return true;
+}
+
+std::span<const uint8_t> ByteImage::Range(int64_t offset, int64_t length) {
+    const int64_t from = std::clamp<int64_t>(offset, 0, size());
+    const int64_t to = std::clamp<int64_t>(offset + std::max<int64_t>(length, 0), from, size());
+    if (!Ensure(from, to - from)) {
+        return {};
+    }
+    return std::span<const uint8_t>(bytes_).subspan(static_cast<size_t>(from),
+                                                    static_cast<size_t>(to - from));
+}
+
 int32_t ByteImage::read(void* destination, int32_t n) {
     const int32_t count = Available(n);
     if (count > 0) {
+        if (!Ensure(cursor_, count)) {
+            return 0;
+        }
         std::memcpy(destination, bytes_.data() + cursor_, static_cast<size_t>(count));
         cursor_ += count;
     }
@@ -45,6 +104,10 @@ int32_t ByteImage::read(void* destination, int32_t n) {
 int32_t ByteImage::write(const void* source, int32_t n) {
     const int32_t count = Available(n);
     if (count > 0) {
+        // The rest of a block must be there before part of it is changed.
+        if (!Ensure(cursor_, count)) {
+            return 0;
+        }
         std::memcpy(bytes_.data() + cursor_, source, static_cast<size_t>(count));
         cursor_ += count;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -25,16 +26,37 @@ template <class T> struct OverwriteAllocator : std::allocator<T> {
 // reads and writes there do nothing. No read or write ever touches a byte
 // outside the buffer, so the locating steps may seek wherever a hostile file's
 // fields point.
+//
+// The bytes may come from a source on demand, in blocks, the first time they
+// are read or written: showing a large file then reads a few kilobytes. When
+// the source fails, the bytes asked for are not delivered and Failed() tells.
 class ByteImage {
   public:
     enum class Origin { Begin, Current, End };
 
     using Buffer = std::vector<uint8_t, OverwriteAllocator<uint8_t>>;
 
+    // Where the bytes come from: exactly size bytes at offset, or false.
+    class Source {
+      public:
+        virtual ~Source() = default;
+        virtual bool ReadAt(int64_t offset, uint8_t* data, size_t size) = 0;
+    };
+
+    // The memory of an image, handed from one image to the next so that a
+    // batch does not fault in fresh pages for every file.
+    struct Storage {
+        Buffer bytes;
+        std::vector<uint8_t> present;
+    };
+
     ByteImage() = default;
-    // The caller keeps bytes.size() within int32_t (files of 2 GiB or more are
-    // refused before they get here).
+    // Every byte given, none to read.
     explicit ByteImage(Buffer bytes);
+    // size bytes read from source as they are needed; source outlives the
+    // image. The caller keeps size within int32_t (files of 2 GiB or more are
+    // refused before they get here).
+    ByteImage(Storage storage, int32_t size, Source& source);
 
     int32_t size() const { return static_cast<int32_t>(bytes_.size()); }
 
@@ -50,12 +72,28 @@ class ByteImage {
     // advances the cursor by that many; the image never grows.
     int32_t write(const void* source, int32_t n);
 
-    std::span<const uint8_t> bytes() const { return bytes_; }
+    // The bytes from offset, at most length of them, cut at the image's ends;
+    // empty when the source fails.
+    std::span<const uint8_t> Range(int64_t offset, int64_t length);
+    // Every byte.
+    std::span<const uint8_t> bytes() { return Range(0, size()); }
+    // The whole buffer by absolute offset, for readers that were given their
+    // range through Range() first; bytes outside such ranges may not be loaded.
+    std::span<const uint8_t> Loaded() const { return bytes_; }
+
+    bool Failed() const { return failed_; }
+    Storage TakeStorage();
 
   private:
     // Bytes available at the cursor, up to n; 0 when the cursor is outside.
     int32_t Available(int32_t n) const;
+    // Loads the blocks under [offset, offset + length), which lies inside.
+    bool Ensure(int64_t offset, int64_t length);
 
     Buffer bytes_;
     int32_t cursor_ = 0;
+    Source* source_ = nullptr;
+    // One entry per block, nonzero when the block holds the file's bytes.
+    std::vector<uint8_t> present_;
+    bool failed_ = false;
 };

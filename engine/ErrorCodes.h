@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,14 @@ namespace ErrorCodes {
 // LoadFromFile: the file cannot be opened for reading (missing, no permission,
 // or not a regular file: a folder, FIFO, socket or device).
 inline constexpr int32_t CannotOpen = 0;
-// LoadFromFile: the file cannot be read into memory (a read error, a file
-// that ends before its length, no memory, or a file of 2 GiB or more, which
-// the engine's signed 32-bit offsets cannot address).
+// LoadFromFile: the file cannot be read into memory (no memory, or a file of
+// 2 GiB or more, which the engine's signed 32-bit offsets cannot address);
+// any operation: the image's bytes could not be read from the file when they
+// were needed (a read error, or a file that ends before its length).
 inline constexpr int32_t CannotRead = 1;
 // SaveToFile: the file cannot be opened for writing (missing files are never
-// created; only regular files qualify), resized or written.
+// created; only regular files qualify) or written, or it is no longer the
+// file loaded, unchanged. RestoreLastWriteTime: the time cannot be set.
 inline constexpr int32_t CannotWrite = 2;
 // SaveToFile, LocateFirstFrame, ReadHeader, WriteFirstHeader, WriteAllHeaders:
 // the operation needs a loaded image and there is none; nothing changed.
@@ -41,6 +44,10 @@ inline constexpr int32_t BadRate = 23;
 // GetFrameLength: an MPEG-1 or MPEG-2 header with bitrate index 0 (free) or
 // 15, or with the reserved layer.
 inline constexpr int32_t BadBitrate = 24;
+// WriteFirstHeader, WriteAllHeaders: the first header is not MPEG audio (a
+// reserved version, layer, bitrate or sampling rate, or no frame follows at
+// its length); nothing is written.
+inline constexpr int32_t NotMpegAudio = 25;
 // SetEmphasis: value outside 0 to 3.
 inline constexpr int32_t EmphasisOutOfRange = 30;
 // SetPrivate: value outside 0 and 1.

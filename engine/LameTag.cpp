@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/LameTag.h"
 
 #include <algorithm>
@@ -146,13 +147,11 @@ Keeper::Writes Keeper::Finish(std::span<const uint8_t> image) {
     if (musicChanged_ && !outOfOrder_) {
         AdvanceTo(layout.musicEnd);
         if (change_ != 0) {
-            // One pass over the music as it is now; the CRC of the old music
-            // follows by linearity and tells whether the field was valid.
-            const uint16_t now = MusicCrc(image, layout);
-            if ((now ^ change_) == musicField) {
-                musicField = now;
-                writes.music = FieldWrite{layout.musicCrcOffset, now};
-            }
+            // The CRC is linear: the change alone moves the field, so a valid
+            // CRC stays valid and a wrong one stays exactly as wrong, without
+            // another pass over the music.
+            musicField ^= change_;
+            writes.music = FieldWrite{layout.musicCrcOffset, musicField};
         }
     }
     if (tagCrcValid_) {

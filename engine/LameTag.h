@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 // CRC-16/ARC fields (big-endian): the music CRC over the frames that follow
 // the tag frame, and the tag CRC over the tag frame's bytes up to the tag CRC
 // field. A header write keeps each of them valid if it was valid before.
+// Only the tag frame's bytes are ever read: the music CRC follows the change.
 namespace LameTag {
 
 // Where the fields of a LAME extension lie, all absolute offsets in the image.
@@ -26,6 +28,7 @@ struct Layout {
 std::optional<Layout> Find(std::span<const uint8_t> image, int32_t frameOffset, int32_t audioEnd);
 
 uint16_t TagCrc(std::span<const uint8_t> image, const Layout& layout);
+// One pass over the music; for an audit, never for a write.
 uint16_t MusicCrc(std::span<const uint8_t> image, const Layout& layout);
 uint16_t StoredField(std::span<const uint8_t> image, int32_t offset);
 
@@ -48,9 +51,9 @@ class Keeper {
                     std::span<const uint8_t> after);
 
     // The CRC fields to write into the image, which holds every change noted:
-    // the music CRC when the music changed and its CRC was valid before (it
-    // costs one pass over the music), then the tag CRC when it was valid
-    // before and its bytes changed. Ends the operation.
+    // the music CRC moved by the change of the music (valid stays valid, wrong
+    // stays as wrong), then the tag CRC when it was valid before and its bytes
+    // changed. Ends the operation.
     struct Writes {
         std::optional<FieldWrite> music;
         std::optional<FieldWrite> tag;

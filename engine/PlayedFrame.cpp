@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PlayedFrame.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@ namespace {
 
 // A free-format frame is at most 2881 bytes (Layer II/III at 640 kbit/s and
 // 32000 Hz); the next one is looked for no further than this.
-constexpr int64_t kFreeFormatReach = 4096;
+constexpr int64_t kFreeFormatReach = kPlayedFrameReach - 4;
 
 FrameHeader::Bytes HeaderAt(std::span<const uint8_t> image, int64_t offset) {
     FrameHeader::Bytes h{};

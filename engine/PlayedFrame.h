@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ struct PlayedFrame {
     std::optional<FrameHeader::Bytes> audioHeader;
     int64_t audioOffset = 0;
 };
+
+// How many bytes from the first frame's start FindPlayedFrame may look at, so
+// that a caller can load no more than those.
+inline constexpr int32_t kPlayedFrameReach = 4096 + 4;
 
 // Looks at the first frame of the audio region [firstFrameOffset,
 // firstFrameOffset + audioLength). In a free-format stream the frame length

@@ -1,81 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RegularFile.h"
 
-#include "engine/ErrorCodes.h"
-
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <limits>
-#include <new>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-// Opens path only if it names a regular file, both before opening (so that no
-// device is ever opened) and after (in case the name was swapped in between).
-int OpenRegular(const std::string& path, int access) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return -1;
-    }
-    const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return -1;
-    }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// Empty unless a test put a failing one in.
+RegularFile::WriteFunction& TestWrite() {
+    static RegularFile::WriteFunction write;
+    return write;
 }
 
-class FdCloser {
-  public:
-    explicit FdCloser(int fd) : fd_(fd) {}
-    ~FdCloser() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+const char* NotRegularReason(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "is a folder";
     }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-    // Closes now and tells whether the close succeeded: a late write error
-    // may only show here.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
+    if (S_ISFIFO(mode)) {
+        return "is a FIFO";
     }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "is a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "is a socket";
+    }
+    return "is not a regular file";
+}
 
-  private:
-    int fd_;
-};
+DiskStamp StampOf(const struct stat& status) {
+    return DiskStamp{status.st_dev, status.st_ino, static_cast<int64_t>(status.st_size),
+                     status.st_mtim, status.st_ctim};
+}
 
-bool ReadAll(int fd, uint8_t* data, size_t size) {
+bool Same(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+bool DiskStamp::operator==(const DiskStamp& other) const {
+    return SameFile(other) && size == other.size && Same(lastWrite, other.lastWrite) &&
+           Same(change, other.change);
+}
+
+RegularFile::~RegularFile() {
+    Close();
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_), openStamp_(other.openStamp_),
+      reason_(std::move(other.reason_)) {}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        writable_ = other.writable_;
+        openStamp_ = other.openStamp_;
+        reason_ = std::move(other.reason_);
+    }
+    return *this;
+}
+
+bool RegularFile::FailWithErrno() {
+    reason_ = std::strerror(errno);
+    return false;
+}
+
+bool RegularFile::Open(const std::string& path, bool writable) {
+    Close();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return FailWithErrno();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason_ = NotRegularReason(status.st_mode);
+        return false;
+    }
+    const int fd =
+        ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return FailWithErrno();
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        reason_ = NotRegularReason(status.st_mode);
+        ::close(fd);
+        return false;
+    }
+    // O_NONBLOCK stays: it only served the open, and a regular file's reads
+    // and writes never block on it.
+    fd_ = fd;
+    writable_ = writable;
+    openStamp_ = StampOf(status);
+    return true;
+}
+
+void RegularFile::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    fd_ = -1;
+    writable_ = false;
+}
+
+std::optional<DiskStamp> RegularFile::Stamp() {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        FailWithErrno();
+        return std::nullopt;
+    }
+    return StampOf(status);
+}
+
+bool RegularFile::IsNamedBy(const std::string& path) {
+    struct stat named {};
+    struct stat open {};
+    if (::stat(path.c_str(), &named) != 0 || ::fstat(fd_, &open) != 0) {
+        return FailWithErrno();
+    }
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool RegularFile::ReadAt(int64_t offset, uint8_t* data, size_t size) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, data + done, size - done);
+        const ssize_t got =
+            ::pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
-            return false; // an error, or the file ended before its length
+        if (got < 0) {
+            return FailWithErrno();
+        }
+        if (got == 0) {
+            reason_ = "the file ended before its length";
+            return false;
         }
         done += static_cast<size_t>(got);
     }
     return true;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
+bool RegularFile::WriteAt(int64_t offset, const uint8_t* data, size_t size) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t put = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        const auto at = static_cast<off_t>(offset + done);
+        const ssize_t put = TestWrite() ? TestWrite()(fd_, data + done, size - done, at)
+                                        : ::pwrite(fd_, data + done, size - done, at);
         if (put < 0 && errno == EINTR) {
             continue;
         }
-        if (put <= 0) {
+        if (put < 0) {
+            return FailWithErrno();
+        }
+        if (put == 0) {
+            reason_ = "nothing more could be written";
             return false;
         }
         done += static_cast<size_t>(put);
@@ -83,58 +167,14 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-bool Truncate(int fd, off_t length) {
-    int result = 0;
-    do {
-        result = ::ftruncate(fd, length);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
-} // namespace
-
-bool ReadRegularFile(const std::string& path, ByteImage::Buffer& bytes, int32_t& errorCode) {
-    const int fd = OpenRegular(path, O_RDONLY);
-    if (fd < 0) {
-        errorCode = ErrorCodes::CannotOpen;
-        return false;
-    }
-    FdCloser closer(fd);
-    struct stat status {};
-    // Offsets inside the engine are signed 32-bit: refuse 2 GiB and more
-    // before any size or offset could overflow.
-    if (::fstat(fd, &status) != 0 || status.st_size < 0 ||
-        status.st_size > std::numeric_limits<int32_t>::max()) {
-        errorCode = ErrorCodes::CannotRead;
-        return false;
-    }
-    const auto size = static_cast<size_t>(status.st_size);
-    try {
-        bytes.resize(size);
-    } catch (const std::bad_alloc&) {
-        errorCode = ErrorCodes::CannotRead;
-        return false;
-    } catch (const std::length_error&) {
-        errorCode = ErrorCodes::CannotRead;
-        return false;
-    }
-    if (!ReadAll(fd, bytes.data(), size)) {
-        bytes.clear();
-        errorCode = ErrorCodes::CannotRead;
-        return false;
+bool RegularFile::SetLastWriteTime(const timespec& time) {
+    const timespec stamps[2] = {{0, UTIME_OMIT}, time};
+    if (::futimens(fd_, stamps) != 0) {
+        return FailWithErrno();
     }
     return true;
 }
 
-bool OverwriteRegularFile(const std::string& path, std::span<const uint8_t> bytes) {
-    const int fd = OpenRegular(path, O_RDWR);
-    if (fd < 0) {
-        return false;
-    }
-    FdCloser closer(fd);
-    if (!Truncate(fd, static_cast<off_t>(bytes.size())) ||
-        !WriteAll(fd, bytes.data(), bytes.size())) {
-        return false;
-    }
-    return closer.Close();
+void RegularFile::SetWriteFunctionForTesting(WriteFunction write) {
+    TestWrite() = std::move(write);
 }

@@ -1,21 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ByteImage.h"
 #include <cstdint>
-#include <span>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
-// The engine's file access: regular files only, opened without blocking, so a
-// folder, FIFO, socket or device fails at once instead of hanging or filling
-// memory. No file stays open after a call returns.
+#include "engine/ByteImage.h"
 
-// Reads the whole regular file at path into bytes. On failure returns false
-// with errorCode ErrorCodes::CannotOpen (missing, not a regular file, no
-// permission) or ErrorCodes::CannotRead (2 GiB or more, no memory, a read
-// error or a file that ended early).
-bool ReadRegularFile(const std::string& path, ByteImage::Buffer& bytes, int32_t& errorCode);
+// Which file a descriptor names and the state it was in: another program's
+// write changes the size or the last-write time, and the status-change time
+// even when the writer puts the last-write time back (nobody can set it).
+struct DiskStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t size = 0;
+    timespec lastWrite{};
+    timespec change{};
 
-// Writes bytes over the existing regular file at path, setting its length to
-// bytes.size() first. Never creates a file and writes in place, so the file
-// keeps its inode, links, owner and mode. False on any failure.
-bool OverwriteRegularFile(const std::string& path, std::span<const uint8_t> bytes);
+    bool SameFile(const DiskStamp& other) const {
+        return device == other.device && inode == other.inode;
+    }
+    bool operator==(const DiskStamp& other) const;
+};
+
+// One open regular file, reached only through its descriptor once opened:
+// reads and writes at offsets, its stamp and its last-write time. Only regular
+// files are opened, checked before opening (so no device is ever opened) and
+// after (in case the name was swapped in between), and never blocking. Every
+// failure leaves the system's reason in Reason().
+class RegularFile : public ByteImage::Source {
+  public:
+    // The write call; tests put one in that fails part-way, and an empty
+    // function puts the system's pwrite back.
+    using WriteFunction = std::function<ssize_t(int fd, const void* data, size_t size, off_t at)>;
+
+    RegularFile() = default;
+    ~RegularFile() override;
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Opens the existing regular file at path for reading, or for reading and
+    // writing. A symbolic link is followed: the user may name one.
+    bool Open(const std::string& path, bool writable);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Writable() const { return writable_; }
+
+    // The file's state now, and as it was when opened.
+    std::optional<DiskStamp> Stamp();
+    const DiskStamp& OpenStamp() const { return openStamp_; }
+    // Whether path still names this file (a file renamed over it does not).
+    bool IsNamedBy(const std::string& path);
+
+    // Exactly size bytes at offset; false on an error or a file that ends early.
+    bool ReadAt(int64_t offset, uint8_t* data, size_t size) override;
+    // All size bytes at offset, the file neither truncated nor extended.
+    bool WriteAt(int64_t offset, const uint8_t* data, size_t size);
+    // Sets the last-write time; the last-access time stays as the system makes it.
+    bool SetLastWriteTime(const timespec& time);
+
+    const std::string& Reason() const { return reason_; }
+    void SetReason(std::string reason) { reason_ = std::move(reason); }
+
+    static void SetWriteFunctionForTesting(WriteFunction write);
+
+  private:
+    bool FailWithErrno();
+
+    int fd_ = -1;
+    bool writable_ = false;
+    DiskStamp openStamp_;
+    std::string reason_;
+};

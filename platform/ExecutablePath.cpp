@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ExecutablePath.h"
 
 #include "platform/PathNames.h"
@@ -74,9 +75,8 @@ std::string SettingsFilePath(const std::string& executablePath) {
     if (executablePath.empty())
         return ConfigHome() + "/velmora/velmora.ini";
     const std::string beside = SettingsPathBeside(executablePath);
-    std::string folder = FolderOfPath(beside);
-    if (folder.empty())
-        folder = ".";
+    const std::string besideFolder = FolderOfPath(beside);
+    const std::string folder = besideFolder.empty() ? "." : besideFolder;
     const bool writable = Exists(beside) ? CanWrite(beside) : CanWrite(folder);
     if (writable)
         return beside;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
 
 #include <fcntl.h>
@@ -11,6 +12,11 @@ namespace {
 class RegularFile {
   public:
     RegularFile(const std::string& path, int access) {
+        // What the name stands for is looked at first: opening some devices
+        // has side effects (a watchdog starts, a tape rewinds).
+        struct stat named {};
+        if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+            return;
         fd_ = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0)
             return;
@@ -49,17 +55,6 @@ std::optional<FileTimes> TimesOf(int fd) {
 
 } // namespace
 
-bool FileStamp::operator==(const FileStamp& other) const {
-    const auto same = [](timespec a, timespec b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return size == other.size && same(lastWrite, other.lastWrite) && same(change, other.change);
-}
-
-bool CanOpenForReading(const std::string& path) {
-    return RegularFile(path, O_RDONLY).IsOpen();
-}
-
 std::optional<FileTimes> ReadFileTimes(const std::string& path) {
     RegularFile file(path, O_RDONLY);
     if (!file.IsOpen())
@@ -72,16 +67,5 @@ bool RestoreFileTimes(const std::string& path, const FileTimes& times) {
     if (!file.IsOpen())
         return false;
     const timespec stamps[2] = {{0, UTIME_OMIT}, times.lastWrite};
-    ::futimens(file.Descriptor(), stamps);
-    return true;
-}
-
-std::optional<FileStamp> ReadFileStamp(const std::string& path) {
-    RegularFile file(path, O_RDONLY);
-    if (!file.IsOpen())
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(file.Descriptor(), &st) != 0)
-        return std::nullopt;
-    return FileStamp{static_cast<int64_t>(st.st_size), st.st_mtim, st.st_ctim};
+    return ::futimens(file.Descriptor(), stamps) == 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/IniFile.h"
 
 #include <atomic>
@@ -209,10 +210,11 @@ bool WriteAll(int fd, const std::string& text) {
 
 std::string TemporaryNameBeside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    return (target.parent_path() /
-            ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-             std::to_string(counter++) + ".tmp"))
-        .string();
+    // A hidden name that no other writer uses: .NAME.PID.COUNT.tmp
+    std::string name = ".";
+    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append(".").append(std::to_string(counter++)).append(".tmp");
+    return (target.parent_path() / name).string();
 }
 
 // Puts the new text in place of the old in one step: a new file beside the
@@ -283,10 +285,10 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
     return int32_t(value);
 }
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
     std::string text;
     if (ReadWholeFile(path_, text) != ReadResult::Read)
         return std::string(defaultValue);
@@ -299,17 +301,17 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
         std::string_view(text.data() + place.valueBegin, line.contentEnd - place.valueBegin));
 }
 
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                              int32_t defaultValue) const {
+int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                             int32_t defaultValue) const {
     // A "-" default cannot be a number, so it marks a missing key.
     return ParseIniInteger(ReadString(section, key, "-")).value_or(defaultValue);
 }
 
-bool TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
     return WriteString(section, key, std::to_string(value));
 }
 
-bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     if (!IsValidSection(section) || !IsValidKey(key) || HoldsLineBreakOrNul(value))
         return false;
     std::string text;
@@ -332,7 +334,9 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
             const Line& last = lines[std::size_t(place.lastEntryLine)];
             at = last.end;
         } else {
-            entry = "[" + std::string(section) + "]" + lineBreak + entry;
+            std::string header = "[";
+            header.append(section).append("]").append(lineBreak);
+            entry = header + entry;
         }
         // A last line without its line break gets one before the new lines.
         if (at == text.size() && !text.empty() && text.back() != '\n')

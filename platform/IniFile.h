@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -45,9 +46,9 @@ std::optional<int32_t> ParseIniInteger(std::string_view text);
 // (or one that is itself wrapped in double quotes) is stored in double quotes,
 // so that it reads back exactly; one pair of surrounding quotes is removed on
 // reading, and blanks around names and values are ignored.
-class TIniFile final : public IniStore {
+class IniFile final : public IniStore {
   public:
-    explicit TIniFile(std::string path);
+    explicit IniFile(std::string path);
 
     const std::string& FileName() const { return path_; }
 

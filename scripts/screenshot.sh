@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts Velmora under a virtual X server with a small MP3 file open, changes
 # two of its flags as a user would (so the pending-change colours show), and
 # saves a picture of the main window; then opens the multiple-file window, lists
 # a folder of files in it and saves a picture of that window too.
 #   scripts/screenshot.sh [OUTPUT.png [MULTIPLE.png]]
 #   (defaults docs/screenshots/main-window.png, docs/screenshots/multiple-window.png)
-# Needs build/editor/velmora (./run.sh or cmake --build build builds it), Xvfb,
+# Needs build/ui/app/velmora (./run.sh or cmake --build build builds it), Xvfb,
 # xdotool and ImageMagick's import. VELMORA_BUILD names another build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-docs/screenshots/main-window.png}
 multiple_output=${2:-docs/screenshots/multiple-window.png}
-program=${VELMORA_BUILD:-build}/editor/velmora
+program=${VELMORA_BUILD:-build}/ui/app/velmora
 if [ ! -x "$program" ]; then
   echo "screenshot.sh: $program is missing; build it first (cmake --build build --target velmora)." >&2
   exit 1

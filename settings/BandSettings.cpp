@@ -1,77 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/BandSettings.h"
 
 #include <string>
 
+namespace velmora {
+
 namespace {
 
-constexpr const char* Section = "CoolBar";
+constexpr const char* kSection = "CoolBar";
 
 std::string KeyOf(const char* word, int identifier) {
     return word + std::to_string(identifier);
 }
 
-int PositionOfIdentifier(const BandList& bands, int identifier) {
-    for (int position = 0; position < bands.BandCount(); ++position)
-        if (bands.IdentifierAt(position) == identifier)
-            return position;
-    return -1;
-}
-
 // The stored position of each identifier, or the design order when the stored
 // values do not name every position exactly once.
-std::array<int, SettingsBandCount> StoredPositions(const IniStore& store) {
-    std::array<int, SettingsBandCount> positions{};
-    std::array<bool, SettingsBandCount> taken{};
+std::array<int, kSettingsBandCount> StoredPositions(const IniStore& store) {
+    std::array<int, kSettingsBandCount> positions{};
+    std::array<bool, kSettingsBandCount> taken{};
     bool permutation = true;
-    for (int id = 0; id < SettingsBandCount; ++id) {
-        const int32_t position = store.ReadInteger(Section, KeyOf("Index", id), id);
+    for (int id = 0; id < kSettingsBandCount; ++id) {
+        const int32_t position = store.ReadInteger(kSection, KeyOf("Index", id), id);
         positions[std::size_t(id)] = int(position);
-        if (position < 0 || position >= SettingsBandCount || taken[std::size_t(position)])
+        if (position < 0 || position >= kSettingsBandCount || taken[std::size_t(position)]) {
             permutation = false;
-        else
+        } else {
             taken[std::size_t(position)] = true;
+        }
     }
-    if (!permutation)
-        for (int id = 0; id < SettingsBandCount; ++id)
+    if (!permutation) {
+        for (int id = 0; id < kSettingsBandCount; ++id) {
             positions[std::size_t(id)] = id;
+        }
+    }
     return positions;
 }
 
 } // namespace
 
-bool RestoreBandLayout(const IniStore& store, BandList& bands) {
-    if (bands.BandCount() != SettingsBandCount)
-        return false;
+std::vector<BandState> LoadBandLayout(const IniStore& store) {
     const auto positions = StoredPositions(store);
-    // Filling the positions from the front leaves every band behind the
-    // current position still to be placed.
-    for (int target = 0; target < SettingsBandCount; ++target) {
-        int identifier = 0;
-        while (positions[std::size_t(identifier)] != target)
-            ++identifier;
-        const int current = PositionOfIdentifier(bands, identifier);
-        if (current < 0)
-            return false;
-        if (current != target && !bands.MoveBand(current, target))
-            return false;
+    std::vector<BandState> bands(kSettingsBandCount);
+    for (int id = 0; id < kSettingsBandCount; ++id) {
+        bands[std::size_t(positions[std::size_t(id)])].id = id;
     }
-    for (int position = 0; position < SettingsBandCount; ++position) {
-        const int id = bands.IdentifierAt(position);
-        bands.SetBreakAt(position, store.ReadBool(Section, KeyOf("Break", id),
-                                                  DefaultBandBreaks[std::size_t(position)]));
-        bands.SetWidthAt(position, store.ReadInteger(Section, KeyOf("Width", id),
-                                                     DefaultBandWidths[std::size_t(position)]));
+    for (std::size_t position = 0; position < bands.size(); ++position) {
+        BandState& band = bands[position];
+        band.breakBefore =
+            store.ReadBool(kSection, KeyOf("Break", band.id), kDefaultBandBreaks[position]);
+        band.width =
+            store.ReadInteger(kSection, KeyOf("Width", band.id), kDefaultBandWidths[position]);
+    }
+    return bands;
+}
+
+bool SaveBandLayout(IniStore& store, const std::vector<BandState>& bands) {
+    for (std::size_t position = 0; position < bands.size(); ++position) {
+        const BandState& band = bands[position];
+        if (!store.WriteInteger(kSection, KeyOf("Index", band.id), int32_t(position)) ||
+            !store.WriteBool(kSection, KeyOf("Break", band.id), band.breakBefore) ||
+            !store.WriteInteger(kSection, KeyOf("Width", band.id), band.width)) {
+            return false;
+        }
     }
     return true;
 }
 
-bool SaveBandLayout(IniStore& store, const BandList& bands) {
-    for (int position = 0; position < bands.BandCount(); ++position) {
-        const int id = bands.IdentifierAt(position);
-        if (!store.WriteInteger(Section, KeyOf("Index", id), position) ||
-            !store.WriteBool(Section, KeyOf("Break", id), bands.BreakAt(position)) ||
-            !store.WriteInteger(Section, KeyOf("Width", id), bands.WidthAt(position)))
-            return false;
-    }
-    return true;
-}
+} // namespace velmora

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+namespace velmora {
 
 // The path field's font as the settings file holds it. The numbers keep the
 // meanings of the Windows font functions, so that values the window system
@@ -24,8 +27,8 @@ struct FontRecord {
     bool operator==(const FontRecord&) const = default;
 };
 
-inline constexpr int32_t WindowTextColor = int32_t(0x80000008u);
-inline constexpr int32_t FixedPitch = 2;
+inline constexpr int32_t kWindowTextColor = int32_t(0x80000008u);
+inline constexpr int32_t kFixedPitch = 2;
 
 // Size in points and height in pixels, each from the other at the screen's
 // pixels per inch, rounded to the nearest whole number (halves away from 0):
@@ -33,3 +36,5 @@ inline constexpr int32_t FixedPitch = 2;
 // (height x 72 / ppi).
 int32_t HeightOfSize(int32_t points, int pixelsPerInch);
 int32_t SizeOfHeight(int32_t height, int pixelsPerInch);
+
+} // namespace velmora

@@ -1,9 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-class TForm1;
+#include "platform/IniFile.h"
+#include "settings/BandSettings.h"
+#include "settings/FontRecord.h"
+#include "settings/SettingsTable.h"
+#include "settings/WindowPlace.h"
 
-// The main-window settings group, loaded when Form1 is first shown and stored
-// when it closes, each time through the settings file worked out anew.
-// A pass that fails ends silently; the window goes on.
-void LoadMainWindowSettings(TForm1& form);
-void SaveMainWindowSettings(TForm1& form);
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// Sections "Form", "Frame", "TimeStamp", "Folder", "CoolBar", "Font" and
+// "Font\Style": the main window's place, the single-file editor's options,
+// the tool area's bands and the path field's font.
+struct MainWindowSettings {
+    WindowPlace place;
+    // Single-file saving rewrites the first frame header only.
+    bool firstFrameOnly = false;
+    // Single-file saving puts the file's time stamps back ("TimeStamp",
+    // "NotUpdate", which keeps its stored name).
+    bool keepTimeStamps = false;
+    // Where the open dialog starts.
+    std::string initialFolder;
+    std::vector<BandState> bands;
+    FontRecord font;
+};
+
+// The plain keys, in the order of the file's layout; the bands and the font
+// follow them through their own passes.
+std::span<const SettingsKey<MainWindowSettings>> MainWindowKeys();
+
+// What a missing plain key gives; the open dialog starts in the program's folder.
+MainWindowSettings MainWindowDefaults(const std::string& executableFolder);
+
+// The load reads the plain keys, the bands, then the font; the save writes
+// the plain keys, the font, then the bands, and stops silently at a write
+// that fails, keeping what came before; it returns whether it ran to its end.
+// Font sizes follow the screen's pixels per inch.
+MainWindowSettings LoadMainWindowSettings(const IniStore& store,
+                                          const std::string& executableFolder, int pixelsPerInch);
+bool SaveMainWindowSettings(IniStore& store, const MainWindowSettings& settings, int pixelsPerInch);
+
+} // namespace velmora

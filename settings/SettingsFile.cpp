@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsFile.h"
 
 #include "platform/ExecutablePath.h"
 #include "platform/PathNames.h"
 
+namespace velmora {
+
 SettingsFile OpenSettingsFile() {
     const std::string executable = ExecutablePath();
-    return {TIniFile(SettingsFilePath(executable)), FolderOfPath(executable)};
+    return {IniFile(SettingsFilePath(executable)), FolderOfPath(executable)};
 }
+
+} // namespace velmora

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/MultiFileBrowser.h"
 #include "tests/batch/FakeMultiFileView.h"
 #include "tests/support/StreamBuilder.h"
@@ -14,8 +15,8 @@ class BatchRewriteTest : public ::testing::Test {
   protected:
     BatchRewriteTest() : browser_(view_) {
         // The batch sets the copyright bit; the fixture files have it clear.
-        browser_.Settings.Copyrighted = true;
-        browser_.Settings.CopyrightedIndex = 1;
+        browser_.settings.choices.Copyrighted = true;
+        browser_.settings.choices.CopyrightedIndex = 1;
     }
 
     std::string Good(const std::string& name) {
@@ -43,7 +44,7 @@ TEST_F(BatchRewriteTest, NoCheckedItemsOpensNothingAndStillEndsWithOkAndBeep) {
     const std::string a = Good("a.mp3");
     List({a, Missing("gone.mp3")}, false);
 
-    browser_.Button2Click();
+    browser_.RewriteChecked();
 
     EXPECT_EQ(view_.fileCount, "0 Files");
     EXPECT_EQ(view_.runningNumbers, std::vector<std::string>{"0"});
@@ -63,9 +64,9 @@ TEST_F(BatchRewriteTest, EveryGoodFileIsRewrittenAndRemovedOrUnchecked) {
         view_ = FakeMultiFileView();
         const std::vector<std::string> paths = {Good("a.mp3"), Good("b.mp3"), Good("c.mp3")};
         List(paths);
-        browser_.Settings.RemoveItems = removeItems;
+        browser_.settings.removeItems = removeItems;
 
-        browser_.Button2Click();
+        browser_.RewriteChecked();
 
         EXPECT_EQ(view_.fileCount, "3 Files");
         EXPECT_EQ(view_.runningNumbers, (std::vector<std::string>{"0", "1", "2", "3"}));
@@ -93,9 +94,9 @@ TEST_F(BatchRewriteTest, FailingFilesArePromptedWithTheirNameAndKeepTheirPlaceAn
     const std::string missing = Missing("missing.mp3");
     const std::string text = Unsupported("notes.mp3");
     List({missing, good, text});
-    browser_.Settings.RemoveItems = true;
+    browser_.settings.removeItems = true;
 
-    browser_.Button2Click();
+    browser_.RewriteChecked();
 
     ASSERT_EQ(view_.prompts.size(), 2u);
     EXPECT_EQ(view_.prompts[0].caption, "missing.mp3");
@@ -111,9 +112,9 @@ TEST_F(BatchRewriteTest, FailingFilesArePromptedWithTheirNameAndKeepTheirPlaceAn
 
 TEST_F(BatchRewriteTest, NoErrorDboxSkipsEveryBadFileSilently) {
     List({Missing("a.mp3"), Unsupported("b.mp3"), Missing("c.mp3")});
-    browser_.Settings.NoErrorDbox = true;
+    browser_.settings.noErrorPrompt = true;
 
-    browser_.Button2Click();
+    browser_.RewriteChecked();
 
     EXPECT_TRUE(view_.prompts.empty());
     EXPECT_EQ(view_.progressPosition, 3);
@@ -129,10 +130,10 @@ TEST_F(BatchRewriteTest, CancelAtTheThirdOfFiveStopsBeforeTheFourth) {
     const std::vector<std::string> paths = {Good("1.mp3"), Good("2.mp3"), Missing("3.mp3"),
                                             Good("4.mp3"), Good("5.mp3")};
     List(paths);
-    browser_.Settings.RemoveItems = false;
+    browser_.settings.removeItems = false;
     view_.answers = {2};
 
-    browser_.Button2Click();
+    browser_.RewriteChecked();
 
     EXPECT_TRUE(Rewritten(paths[0]));
     EXPECT_TRUE(Rewritten(paths[1]));
@@ -160,7 +161,7 @@ TEST_F(BatchRewriteTest, ItemsChangedAheadOfTheWalkChangeWhatIsRewritten) {
     const std::string droppedUnchecked = Good("dropped-unchecked.mp3");
     List({first, last});
     List({lateChecked}, false);
-    browser_.Settings.RemoveItems = true;
+    browser_.settings.removeItems = true;
     view_.onEvents = [&](int pump) {
         if (pump == 1) {
             // Events are handed on once the texts name the file, before it is touched.
@@ -175,7 +176,7 @@ TEST_F(BatchRewriteTest, ItemsChangedAheadOfTheWalkChangeWhatIsRewritten) {
         }
     };
 
-    browser_.Button2Click();
+    browser_.RewriteChecked();
 
     EXPECT_TRUE(Rewritten(first));
     EXPECT_FALSE(Rewritten(last));
@@ -200,7 +201,7 @@ TEST_F(BatchRewriteTest, UncheckingTheLastItemLeavesTheBarOneStepShort) {
         }
     };
 
-    browser_.Button2Click();
+    browser_.RewriteChecked();
 
     EXPECT_FALSE(Rewritten(paths[2]));
     EXPECT_EQ(view_.progressPosition, 2);
@@ -210,14 +211,14 @@ TEST_F(BatchRewriteTest, UncheckingTheLastItemLeavesTheBarOneStepShort) {
 TEST_F(BatchRewriteTest, RewriteAndCloseDuringTheBatchNeitherNestNorStopIt) {
     const std::vector<std::string> paths = {Good("a.mp3"), Good("b.mp3"), Good("c.mp3")};
     List(paths);
-    browser_.Settings.RemoveItems = true;
+    browser_.settings.removeItems = true;
     view_.onEvents = [&](int) {
-        browser_.Button2Click();
+        browser_.RewriteChecked();
         EXPECT_FALSE(browser_.CloseRequested());
         EXPECT_EQ(view_.closes, 0);
     };
 
-    browser_.Button2Click();
+    browser_.RewriteChecked();
 
     EXPECT_EQ(view_.pumps, 3);
     EXPECT_EQ(view_.beeps, 1);
@@ -227,7 +228,7 @@ TEST_F(BatchRewriteTest, RewriteAndCloseDuringTheBatchNeitherNestNorStopIt) {
     EXPECT_EQ(view_.caption, "Rewriting: OK");
     // Closed once; the next batch does not close the window again.
     view_.onEvents = nullptr;
-    browser_.Button2Click();
+    browser_.RewriteChecked();
     EXPECT_EQ(view_.closes, 1);
     EXPECT_TRUE(browser_.CloseRequested());
 }

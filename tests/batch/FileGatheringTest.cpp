@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/MultiFileBrowser.h"
 #include "tests/batch/FakeMultiFileView.h"
 #include "tests/support/StreamBuilder.h"
@@ -17,8 +18,8 @@ using Paths = std::vector<std::string>;
 class FileGatheringTest : public ::testing::Test {
   protected:
     FileGatheringTest() : browser_(view_) {
-        browser_.Settings.CheckItems = true;
-        browser_.Settings.SubDirectories = true;
+        browser_.settings.checkItems = true;
+        browser_.settings.subFolders = true;
     }
 
     std::string Touch(const std::string& name) { return dir_.Write(name, {}); }
@@ -41,7 +42,7 @@ TEST_F(FileGatheringTest, FolderCollectsTheSupportedFilesOfTheFolderAndItsSubFol
         Touch(name);
     }
 
-    browser_.Settings.SubDirectories = false;
+    browser_.settings.subFolders = false;
     browser_.FolderChosen(music);
     Paths found = view_.Paths();
     std::sort(found.begin(), found.end());
@@ -49,7 +50,7 @@ TEST_F(FileGatheringTest, FolderCollectsTheSupportedFilesOfTheFolderAndItsSubFol
               (Paths{music + "/.mp3", music + "/a.MP3", music + "/c.wav", music + "/e.rmp"}));
     EXPECT_EQ(view_.buttonStates, (std::vector<bool>{false, true}));
 
-    browser_.Settings.SubDirectories = true;
+    browser_.settings.subFolders = true;
     browser_.FolderChosen(music);
     EXPECT_EQ(view_.items.size(), 5u);
     EXPECT_EQ(view_.items.back(), (Item{music + "/sub/f.mp3", true}));
@@ -92,42 +93,42 @@ TEST_F(FileGatheringTest, DroppedFolderIsSearchedInItsPlaceAmongTheDroppedPaths)
 }
 
 TEST_F(FileGatheringTest, CheckItemsOffListsUncheckedAndTheSmallButtonsSetEveryMark) {
-    browser_.Settings.CheckItems = false;
+    browser_.settings.checkItems = false;
     browser_.FilesChosen({Touch("a.mp3"), Touch("b.mp3")});
     browser_.FilesDropped({Touch("c.mp3")});
     EXPECT_EQ(std::count_if(view_.items.begin(), view_.items.end(),
                             [](const Item& item) { return item.checked; }),
               0);
 
-    browser_.SpeedButton1Click();
+    browser_.CheckAll();
     EXPECT_TRUE(std::all_of(view_.items.begin(), view_.items.end(),
                             [](const Item& item) { return item.checked; }));
-    browser_.SpeedButton2Click();
+    browser_.UncheckAll();
     EXPECT_TRUE(std::none_of(view_.items.begin(), view_.items.end(),
                              [](const Item& item) { return item.checked; }));
 }
 
 TEST_F(FileGatheringTest, BrowseStartsNextTimeInTheFolderOfTheFirstChosenFile) {
-    browser_.Settings.InitialFolder = "/start";
+    browser_.settings.initialFolder = "/start";
     browser_.FilesChosen({});
-    EXPECT_EQ(browser_.Settings.InitialFolder, "/start");
+    EXPECT_EQ(browser_.settings.initialFolder, "/start");
     EXPECT_TRUE(view_.items.empty());
 
     browser_.FilesChosen({"/music/rock/a.mp3", "/other/b.mp3"});
-    EXPECT_EQ(browser_.Settings.InitialFolder, "/music/rock");
+    EXPECT_EQ(browser_.settings.initialFolder, "/music/rock");
     browser_.FilesChosen({"/c.mp3"});
-    EXPECT_EQ(browser_.Settings.InitialFolder, "/");
+    EXPECT_EQ(browser_.settings.initialFolder, "/");
 
     browser_.FolderChosen(Folder("f"));
-    EXPECT_EQ(browser_.Settings.InitialFolder, "/");
+    EXPECT_EQ(browser_.settings.initialFolder, "/");
 }
 
 TEST_F(FileGatheringTest, OpeningEmptiesTheListAndResetsTheCounterAndCaption) {
     browser_.FilesChosen({"/x/a.mp3"});
-    browser_.Button2Click();
+    browser_.RewriteChecked();
     ASSERT_EQ(view_.fileCount, "1 Files");
 
-    browser_.FormShow();
+    browser_.Reset();
 
     EXPECT_TRUE(view_.items.empty());
     EXPECT_EQ(view_.runningNumbers.back(), "0");

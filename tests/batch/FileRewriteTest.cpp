@@ -1,13 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/FileRewrite.h"
 
-#include "engine/ErrorCodes.h"
 #include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
+#include "engine/RegularFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -128,21 +133,34 @@ TEST_F(FileRewriteTest, EachFailureGivesItsMessageAndTheEngineNumberWhereTheEngi
     WaveLayout pcm;
     pcm.formatTag = 1;
 
+    // A UTF-16 text begins with what reads as an MPEG-1 Layer I header.
+    ByteVector utf16{0xFF, 0xFE};
+    for (const char c : std::string("A text, not audio; it must not be written into.")) {
+        utf16.insert(utf16.end(), {static_cast<uint8_t>(c), 0});
+    }
+    const std::string text16 = dir_.Write("text16.mp3", utf16);
+
     struct Case {
         std::string path;
         RewriteOutcome outcome;
         const char* message;
         std::optional<int32_t> errorCode;
+        std::string reason;
     };
     const Case cases[] = {
-        {dir_.Path("missing.mp3"), RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt},
-        {fifo, RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt},
-        {dir_.Path("folder.mp3"), RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt},
+        {dir_.Path("missing.mp3"), RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt,
+         "No such file or directory"},
+        {fifo, RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt, "is a FIFO"},
+        {dir_.Path("folder.mp3"), RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt,
+         "is a folder"},
         {dir_.Write("text.mp3", StreamBuilder().Text("not audio at all").Bytes()),
-         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::NoFrameSync},
+         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::NoFrameSync, ""},
         {dir_.Write("pcm.wav", WaveFile(MakeFrame(PlainFrame()), pcm)),
-         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::WavePcm},
-        {brokenStream, RewriteOutcome::CannotRewrite, kCannotRewriteMessage, ErrorCodes::BadRate},
+         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::WavePcm, ""},
+        {text16, RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::NotMpegAudio,
+         "not MPEG audio"},
+        {brokenStream, RewriteOutcome::CannotRewrite, kCannotRewriteMessage, ErrorCodes::BadRate,
+         ""},
     };
     RewriteChoices choices;
     choices.Copyrighted = true;
@@ -152,8 +170,10 @@ TEST_F(FileRewriteTest, EachFailureGivesItsMessageAndTheEngineNumberWhereTheEngi
         EXPECT_EQ(result.outcome, c.outcome) << c.path;
         EXPECT_EQ(result.message, c.message) << c.path;
         EXPECT_EQ(result.errorCode, c.errorCode) << c.path;
+        EXPECT_EQ(result.reason, c.reason) << c.path;
     }
     EXPECT_EQ(ReadFile(brokenStream), brokenBefore) << "a failed walk must not reach the file";
+    EXPECT_EQ(ReadFile(text16), utf16);
 }
 
 TEST_F(FileRewriteTest, FileThatCannotBeWrittenFailsWithTheEngineWriteNumber) {
@@ -195,6 +215,46 @@ TEST_F(FileRewriteTest, LastWriteTimeIsPutBackToTheNanosecondOnlyWhenAsked) {
             EXPECT_GT(st.st_mtim.tv_sec, old.tv_sec);
         }
         EXPECT_EQ(FlagsAt(ReadFile(path), HeaderOffsets()[1]).original, 1);
+    }
+}
+
+TEST_F(FileRewriteTest, AWriteThatFailsPartWaySaysWhatItLeftInTheFile) {
+    // Every frame's header changes: 12000 frames need more than one write.
+    const std::string path =
+        dir_.Write("big.mp3", StreamBuilder().Frames(PlainFrame(), 12000).Bytes());
+    const ByteVector before = ReadFile(path);
+    RewriteChoices choices;
+    choices.Copyrighted = true;
+    choices.CopyrightedIndex = 1;
+    struct Case {
+        bool failPuttingBack;
+        FileLeft left;
+        const char* detail;
+    };
+    for (const Case& c : {Case{false, FileLeft::NotChanged, "No space left on device; not changed"},
+                          Case{true, FileLeft::PartlyRewritten,
+                               "No space left on device; partly rewritten; run the same command "
+                               "again to complete it"}}) {
+        // The first write goes through, every later one fails.
+        int writes = 0;
+        RegularFile::SetWriteFunctionForTesting(
+            [&writes, &c](int fd, const void* data, size_t size, off_t at) {
+                if (++writes == 1 || (!c.failPuttingBack && writes > 2)) {
+                    return ::pwrite(fd, data, size, at);
+                }
+                errno = ENOSPC;
+                return ssize_t{-1};
+            });
+        const RewriteResult result = RewriteOneFile(engine_, path, choices);
+        RegularFile::SetWriteFunctionForTesting({});
+
+        EXPECT_EQ(result.outcome, RewriteOutcome::CannotRewrite);
+        EXPECT_EQ(result.left, c.left);
+        EXPECT_EQ(ResultDetail(result), c.detail);
+        EXPECT_EQ(ReadFile(path) == before, c.left == FileLeft::NotChanged);
+        EXPECT_TRUE(RewriteOneFile(engine_, path, choices).ok());
+        EXPECT_EQ(FlagsAt(ReadFile(path), 417 * 11999).copyright, 1);
+        ASSERT_TRUE(dir_.Write("big.mp3", before) == path);
     }
 }
 

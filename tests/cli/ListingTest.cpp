@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,8 @@ TEST_F(ListingTest, AFolderThatCannotBeReadIsAFailureWithItsReasonAndTheRestIsSt
             GTEST_SKIP() << "running as root without setpriv: no folder can be made unreadable";
         }
         prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-        RunProcess({"chmod", "-R", "a+rwX", dir_.Root()});
+        // Owned by the runner, so that its times can be put back.
+        RunProcess({"chown", "-R", "nobody:nogroup", dir_.Root()});
     }
     ::chmod(dir_.Path("top/locked").c_str(), 0);
     std::vector<std::string> args = prefix;

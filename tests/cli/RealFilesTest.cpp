@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessRunner.h"
 
 #include "tests/support/StreamBuilder.h"
@@ -142,8 +143,8 @@ TEST_P(RealFilesTest, NewFlagsReadBackAndTheDecodedAudioStaysTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, RealFilesTest, ::testing::ValuesIn(Encodings()),
-                         [](const ::testing::TestParamInfo<Encoding>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<Encoding>& test) {
+                             std::string name = test.param.name;
                              for (char& c : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(c))) {
                                      c = '_';

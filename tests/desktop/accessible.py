@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the accessibility tree of a running program through AT-SPI, as a screen
 reader does, and prints one line per object that is showing:
 

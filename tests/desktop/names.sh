@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Window captions and control names that the desktop tests look for, in one
 # place, so that a renamed window or control is changed here only.
 # shellcheck shell=bash disable=SC2034

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # A desktop session for black-box tests of the windows: a virtual X server with
 # a real window manager (openbox), a D-Bus session bus (from which the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A screen reader names the main window's path field and its four flag lists
 # after their labels, read through the accessibility bus as a screen reader
 # reads them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Esc has no role in the multiple-file window: a stray press must not close it
 # and lose the gathered list.
 #   test-batch-escape.sh PROGRAM

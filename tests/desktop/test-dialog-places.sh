@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A dialog appears in the same place every time it is shown: the Frame and
 # Other settings dialogs centred on the screen, Multiple Mode Settings at its
 # fixed place.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A FIFO is no audio file, whichever way it is named: on the command line and
 # in the Open dialog alike the program says it cannot open it, and reading it
 # never blocks the program.

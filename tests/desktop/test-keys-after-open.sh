@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The keyboard works in the main window right after the Open dialog was closed
 # by Enter while its completion popup showed: the file opens and the Save
 # shortcut asks its question at once, without a click on the window first.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starting and closing the main window without touching it leaves it where it
 # was: the first start without a settings file puts the outer frame at 100,100,
 # and every later start restores the place the last close stored.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Message dialogs and the About box are dialog windows with a close button at
 # most: the window manager offers no minimise or maximise for them (minimising
 # one would leave its blocked parent with nothing visible), and each stays

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop session itself: the program starts under the window manager in a
 # framed window, shows on the accessibility bus, ends with 0 on Exit and keeps
 # its settings file beside its own copy, away from the user's.

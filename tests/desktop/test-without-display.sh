@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display the program answers on the terminal: --help and --version
 # print their text and succeed, and anything else says that a display is
 # needed, points to velmora-cli and exits with 1, never with an abort. With a

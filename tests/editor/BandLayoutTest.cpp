@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BandLayout.h"
 
 #include <gtest/gtest.h>
+
+using namespace velmora;
 
 namespace {
 
@@ -54,17 +57,18 @@ TEST(BandLayout, RowsShareTheWidthAndTheLastBandTakesTheRest) {
     EXPECT_EQ(a.places[0].width, Width);
     EXPECT_EQ(a.places[1].width, Width);
     EXPECT_EQ(a.places[2].width, 114);
-    EXPECT_EQ(a.places[3].x, 114 + BandLayout::Separator);
+    EXPECT_EQ(a.places[3].x, 114 + BandLayout::kSeparator);
     EXPECT_EQ(a.places[5].x + a.places[5].width, Width);
     // Lines as high as their highest band, with padding, and separated.
-    EXPECT_EQ(a.places[1].y, 27 + 2 * BandLayout::VerticalPadding + BandLayout::Separator);
-    EXPECT_EQ(a.height, 27 + 24 + 24 + 6 * BandLayout::VerticalPadding + 2 * BandLayout::Separator);
+    EXPECT_EQ(a.places[1].y, 27 + 2 * BandLayout::kVerticalPadding + BandLayout::kSeparator);
+    EXPECT_EQ(a.height,
+              27 + 24 + 24 + 6 * BandLayout::kVerticalPadding + 2 * BandLayout::kSeparator);
 }
 
 TEST(BandLayout, ANarrowAreaSqueezesBandsThenWrapsThemWithoutTouchingBreaks) {
     BandLayout layout = DesignBands();
     // Room for the least widths of three list bands, not four.
-    const int narrow = 3 * (Header + 50) + 2 * BandLayout::Separator + 10;
+    const int narrow = 3 * (Header + 50) + 2 * BandLayout::kSeparator + 10;
     const Arrangement a = layout.Arrange(narrow);
     EXPECT_EQ(Lines(layout, narrow), (std::vector<int>{0, 1, 2, 2, 2, 3}));
     for (int p = 2; p <= 4; ++p)
@@ -77,16 +81,16 @@ TEST(BandLayout, WidthsOutOfAnyRangeStayWithinTheToolArea) {
     BandLayout layout = DesignBands();
     layout.SetWidth(3, 2147483647);
     layout.SetWidth(4, -2147483647);
-    EXPECT_EQ(layout.Width(3), BandLayout::MaxWidth);
+    EXPECT_EQ(layout.Width(3), BandLayout::kMaxWidth);
     EXPECT_EQ(layout.Width(4), 0);
 
     const Arrangement arrangement = layout.Arrange(Width);
     int rowWidth = 0;
     for (int p = 2; p < 6; ++p) {
         EXPECT_GE(arrangement.places[p].width, layout.LeastWidth(p));
-        rowWidth += arrangement.places[p].width + BandLayout::Separator;
+        rowWidth += arrangement.places[p].width + BandLayout::kSeparator;
     }
-    EXPECT_LE(rowWidth, 4 * BandLayout::MaxWidth);
+    EXPECT_LE(rowWidth, 4 * BandLayout::kMaxWidth);
 }
 
 TEST(BandLayout, MaximizeLeavesTheOthersOfTheLineTheirLeastWidth) {
@@ -95,7 +99,7 @@ TEST(BandLayout, MaximizeLeavesTheOthersOfTheLineTheirLeastWidth) {
     const Arrangement a = layout.Arrange(Width);
     for (int p : {2, 4, 5})
         EXPECT_EQ(a.places[p].width, Header + 50);
-    EXPECT_EQ(a.places[3].width, Width - 3 * (Header + 50) - 3 * BandLayout::Separator);
+    EXPECT_EQ(a.places[3].width, Width - 3 * (Header + 50) - 3 * BandLayout::kSeparator);
 }
 
 TEST(BandLayout, DraggingMovesBandsBetweenRowsAndStartsOrEndsRows) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "editor/EditorView.h"
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace velmora {
 
 // Records what the flows show and answers their questions from a script.
 class FakeEditorView : public EditorView {
@@ -39,10 +42,10 @@ class FakeEditorView : public EditorView {
         shown.push_back(showing);
         if (showing.kind != MessageDialogKind::Save &&
             showing.kind != MessageDialogKind::FlagChanged)
-            return DialogResult::OK;
+            return DialogResult::kOk;
         if (answers.empty()) {
             ADD_FAILURE() << "a question came without a scripted answer";
-            return DialogResult::Cancel;
+            return DialogResult::kCancel;
         }
         const int answer = answers.front();
         answers.pop_front();
@@ -71,3 +74,5 @@ class FakeEditorView : public EditorView {
     }
     void BringToFront() override { ++broughtToFront; }
 };
+
+} // namespace velmora

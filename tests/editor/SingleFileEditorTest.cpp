@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/SingleFileEditor.h"
 #include "tests/editor/FakeEditorView.h"
 #include "tests/support/StreamBuilder.h"
@@ -11,6 +12,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+
+using namespace velmora;
 
 using namespace testsupport;
 using Kind = MessageDialogKind;
@@ -61,7 +64,7 @@ class EditorTest : public ::testing::Test {
     // Opens song and picks Copyrighted "Yes".
     void OpenChanged() {
         Open(song);
-        editor.FlagListChange(FlagList::Copyright, 1);
+        editor.FlagPicked(FlagList::Copyright, 1);
     }
     void ExpectAllColours(Rgb colour) {
         for (const auto& value : view.colour)
@@ -102,8 +105,8 @@ TEST_F(EditorTest, FailedOpenAfterAGoodOneLeavesNoFileAndNamesTheFailingFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Open(song);
-        editor.FlagListChange(FlagList::Private, 1);
-        view.answers = {DialogResult::No};
+        editor.FlagPicked(FlagList::Private, 1);
+        view.answers = {DialogResult::kNo};
         editor.DropFiles({c.path});
 
         ASSERT_EQ(view.Kinds(), (std::vector<Kind>{Kind::FlagChanged, c.dialog}));
@@ -132,7 +135,7 @@ TEST_F(EditorTest, PickingAnItemMarksTheListEvenWithTheSameValue) {
         {FlagList::Emphasis, 2, Yellow},
     };
     for (const auto& c : cases) {
-        editor.FlagListChange(c.list, c.index);
+        editor.FlagPicked(c.list, c.index);
         EXPECT_EQ(view.colour[static_cast<size_t>(c.list)], c.colour);
         EXPECT_EQ(editor.State(), EditorState::Changed);
     }
@@ -140,10 +143,10 @@ TEST_F(EditorTest, PickingAnItemMarksTheListEvenWithTheSameValue) {
 
 TEST_F(EditorTest, SaveDialogWordingFollowsModified) {
     Open(song);
-    view.answers = {DialogResult::Cancel, DialogResult::Cancel};
-    editor.FileSaveExecute();
-    editor.FlagListChange(FlagList::Private, 0);
-    editor.FileSaveExecute();
+    view.answers = {DialogResult::kCancel, DialogResult::kCancel};
+    editor.SaveWithQuestion();
+    editor.FlagPicked(FlagList::Private, 0);
+    editor.SaveWithQuestion();
 
     ASSERT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::Save}));
     EXPECT_EQ(view.shown[0].caption, "song.mp3");
@@ -158,11 +161,11 @@ TEST_F(EditorTest, SaveWritesTheFirstOrEveryHeaderAsSetAtTheMomentOfSaving) {
         SCOPED_TRACE(firstOnly);
         dir.Write("song.mp3", Song());
         Open(song);
-        editor.FlagListChange(FlagList::Emphasis, 2); // "Invalid" is written as 2
-        editor.FlagListChange(FlagList::Private, 1);
-        editor.FirstFrameOnly = firstOnly;
-        view.answers = {DialogResult::OK};
-        editor.FileSaveExecute();
+        editor.FlagPicked(FlagList::Emphasis, 2); // "Invalid" is written as 2
+        editor.FlagPicked(FlagList::Private, 1);
+        editor.firstFrameOnly = firstOnly;
+        view.answers = {DialogResult::kOk};
+        editor.SaveWithQuestion();
 
         EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save}));
         EXPECT_EQ(editor.State(), EditorState::Clean);
@@ -180,12 +183,12 @@ TEST_F(EditorTest, SaveWritesTheFirstOrEveryHeaderAsSetAtTheMomentOfSaving) {
 TEST_F(EditorTest, SavingACleanFileRewritesItAndCancelWritesNothing) {
     SetLastWrite(song, OldTime);
     Open(song);
-    view.answers = {DialogResult::Cancel};
-    editor.FileSaveExecute();
+    view.answers = {DialogResult::kCancel};
+    editor.SaveWithQuestion();
     EXPECT_TRUE(SameTime(LastWrite(song), OldTime));
 
-    view.answers = {DialogResult::OK};
-    editor.FileSaveExecute();
+    view.answers = {DialogResult::kOk};
+    editor.SaveWithQuestion();
     EXPECT_FALSE(SameTime(LastWrite(song), OldTime)); // written, time stamp updated
     EXPECT_EQ(ReadFile(song), Song());
     EXPECT_EQ(editor.State(), EditorState::Clean);
@@ -194,12 +197,12 @@ TEST_F(EditorTest, SavingACleanFileRewritesItAndCancelWritesNothing) {
 TEST_F(EditorTest, EverySavePutsBackTheTimesReadAtOpen) {
     SetLastWrite(song, OldTime);
     OpenChanged();
-    view.answers = {DialogResult::OK, DialogResult::OK};
-    editor.FileSaveExecute(); // the time stamp is updated this time
+    view.answers = {DialogResult::kOk, DialogResult::kOk};
+    editor.SaveWithQuestion(); // the time stamp is updated this time
     ASSERT_FALSE(SameTime(LastWrite(song), OldTime));
 
-    editor.DontUpdateTimeStamp = true;
-    editor.FileSaveExecute();
+    editor.keepTimeStamps = true;
+    editor.SaveWithQuestion();
     EXPECT_TRUE(SameTime(LastWrite(song), OldTime));
     EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::Save}));
 }
@@ -212,12 +215,12 @@ TEST_F(EditorTest, SaveRefusesAFileChangedOnDiskSinceOpenOrSinceTheLastSave) {
         OpenChanged();
         if (savedBefore) {
             ASSERT_TRUE(editor.SaveCurrentFile());
-            editor.FlagListChange(FlagList::Private, 1);
+            editor.FlagPicked(FlagList::Private, 1);
         }
         dir.Write("song.mp3", theirs);
         SetLastWrite(song, OldTime);
-        view.answers = {DialogResult::OK};
-        editor.FileSaveExecute();
+        view.answers = {DialogResult::kOk};
+        editor.SaveWithQuestion();
 
         EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::RewriteFail}));
         EXPECT_EQ(view.shown[1].caption, "Rewriting Failure");
@@ -230,9 +233,9 @@ TEST_F(EditorTest, SaveRefusesAChangeThatKeptTheFilesSizeAndTime) {
     // As the multiple-file window leaves a file when it keeps its time stamps.
     SetLastWrite(song, OldTime);
     OpenChanged();
-    editor.DontUpdateTimeStamp = true;
+    editor.keepTimeStamps = true;
     ASSERT_TRUE(editor.SaveCurrentFile());
-    editor.FlagListChange(FlagList::Private, 1);
+    editor.FlagPicked(FlagList::Private, 1);
     // Let the clock that stamps a file's changes move on.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const ByteVector theirs = Song(WithFlags(0, 0, 0, 1));
@@ -248,10 +251,10 @@ TEST_F(EditorTest, TheStampLeftByOurOwnSaveIsTheOneTheNextSaveExpects) {
     // one from before it: only the stamp taken after putting them back matches.
     SetLastWrite(song, OldTime);
     OpenChanged();
-    editor.DontUpdateTimeStamp = true;
+    editor.keepTimeStamps = true;
     for (int save = 0; save < 3; ++save) {
         SCOPED_TRACE(save);
-        editor.FlagListChange(FlagList::Emphasis, save);
+        editor.FlagPicked(FlagList::Emphasis, save);
         ASSERT_TRUE(editor.SaveCurrentFile());
         EXPECT_EQ(FrameHeader::Emphasis(Headers(song)[1]), save);
         EXPECT_TRUE(SameTime(LastWrite(song), OldTime));
@@ -293,7 +296,7 @@ TEST_F(EditorTest, ASaveThatBrokeOffHalfWayCanBeDoneAgain) {
 }
 
 TEST_F(EditorTest, SaveWithNoFileDoesNothing) {
-    editor.FileSaveExecute();
+    editor.SaveWithQuestion();
     EXPECT_TRUE(view.shown.empty());
     EXPECT_EQ(editor.State(), EditorState::NoFile);
 }
@@ -308,12 +311,12 @@ TEST_F(EditorTest, QuestionAnswersDecideWhetherTheCallerGoesOn) {
         bool goesOn;
         bool fileSaved;
     } cases[] = {
-        {"Yes", DialogResult::Yes, false, {Kind::FlagChanged}, true, true},
-        {"No", DialogResult::No, false, {Kind::FlagChanged}, true, false},
-        {"Cancel", DialogResult::Cancel, false, {Kind::FlagChanged}, false, false},
+        {"Yes", DialogResult::kYes, false, {Kind::FlagChanged}, true, true},
+        {"No", DialogResult::kNo, false, {Kind::FlagChanged}, true, false},
+        {"Cancel", DialogResult::kCancel, false, {Kind::FlagChanged}, false, false},
         {"closed otherwise", 0, false, {Kind::FlagChanged}, false, false},
         {"Yes, save fails",
-         DialogResult::Yes,
+         DialogResult::kYes,
          true,
          {Kind::FlagChanged, Kind::RewriteFail},
          false,
@@ -334,7 +337,7 @@ TEST_F(EditorTest, QuestionAnswersDecideWhetherTheCallerGoesOn) {
             bool wentOn = false;
             switch (route) {
             case Route::Open:
-                editor.FileOpenExecute();
+                editor.OpenChosenFile();
                 wentOn = !view.openDialogFolders.empty();
                 EXPECT_EQ(editor.FileName(), wentOn ? other : song);
                 break;
@@ -345,7 +348,7 @@ TEST_F(EditorTest, QuestionAnswersDecideWhetherTheCallerGoesOn) {
                 EXPECT_EQ(editor.FileName(), wentOn ? other : song);
                 break;
             case Route::Close:
-                wentOn = editor.FormCloseQuery();
+                wentOn = editor.MayClose();
                 break;
             }
 
@@ -363,9 +366,9 @@ TEST_F(EditorTest, QuestionAnswersDecideWhetherTheCallerGoesOn) {
 }
 
 TEST_F(EditorTest, NoQuestionWithoutChanges) {
-    EXPECT_TRUE(editor.FormCloseQuery());
+    EXPECT_TRUE(editor.MayClose());
     Open(song);
-    EXPECT_TRUE(editor.FormCloseQuery());
+    EXPECT_TRUE(editor.MayClose());
     editor.DropFiles({other});
     EXPECT_TRUE(view.shown.empty());
     EXPECT_EQ(editor.FileName(), other);
@@ -374,20 +377,20 @@ TEST_F(EditorTest, NoQuestionWithoutChanges) {
 TEST_F(EditorTest, OpenDialogStartsInTheFolderOfTheFileChosenLast) {
     const std::string sub = dir.Path("sub");
     std::filesystem::create_directory(sub);
-    editor.InitialFolder = "/start";
+    editor.initialFolder = "/start";
     view.openDialogAnswers = {sub + "/missing.mp3", std::nullopt, song};
-    editor.FileOpenExecute(); // the folder changes even when the open fails
-    editor.FileOpenExecute(); // cancelled
-    editor.FileOpenExecute();
+    editor.OpenChosenFile(); // the folder changes even when the open fails
+    editor.OpenChosenFile(); // cancelled
+    editor.OpenChosenFile();
     EXPECT_EQ(view.openDialogFolders, (std::vector<std::string>{"/start", sub, sub}));
-    EXPECT_EQ(editor.InitialFolder, std::filesystem::path(song).parent_path().string());
+    EXPECT_EQ(editor.initialFolder, std::filesystem::path(song).parent_path().string());
 }
 
 TEST_F(EditorTest, NoThenCancellingTheOpenDialogKeepsTheChangedFile) {
     OpenChanged();
-    view.answers = {DialogResult::No};
+    view.answers = {DialogResult::kNo};
     view.openDialogAnswers = {std::nullopt};
-    editor.FileOpenExecute();
+    editor.OpenChosenFile();
     EXPECT_EQ(editor.FileName(), song);
     EXPECT_EQ(editor.State(), EditorState::Changed);
 }
@@ -401,12 +404,12 @@ TEST_F(EditorTest, ADropOpensTheFirstPathWhole) {
     const std::string deep = folder + "/song.mp3";
     std::filesystem::copy_file(other, deep);
 
-    editor.InitialFolder = "/start";
+    editor.initialFolder = "/start";
     editor.DropFiles({deep, song});
     EXPECT_EQ(editor.FileName(), deep);
     EXPECT_EQ(view.pathText, deep);
     EXPECT_EQ(view.broughtToFront, 1);
-    EXPECT_EQ(editor.InitialFolder, "/start");
+    EXPECT_EQ(editor.initialFolder, "/start");
 }
 
 TEST_F(EditorTest, OnlyOneArgumentNamingARegularFileOpensAtStart) {

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/UriList.h"
 
 #include <gtest/gtest.h>
+
+using namespace velmora;
 
 TEST(UriList, GivesTheLocalPathsInTheFileSystemsBytes) {
     const std::string list = "# dropped by a file manager\r\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ByteImage.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,6 +70,61 @@ TEST(ByteImageTest, CursorStopsAtTheLimitsOfItsRange) {
     EXPECT_EQ(image.seek(-5, Origin::Current), min);
     std::array<uint8_t, 4> out{};
     EXPECT_EQ(image.read(out.data(), 4), 0);
+}
+
+// A file of size bytes, byte i holding i % 251, that counts what is read.
+class CountingSource : public ByteImage::Source {
+  public:
+    bool ReadAt(int64_t offset, uint8_t* data, size_t size) override {
+        if (fail) {
+            return false;
+        }
+        reads.emplace_back(offset, size);
+        for (size_t i = 0; i < size; ++i) {
+            data[i] = static_cast<uint8_t>((offset + static_cast<int64_t>(i)) % 251);
+        }
+        return true;
+    }
+    std::vector<std::pair<int64_t, size_t>> reads;
+    bool fail = false;
+};
+
+TEST(ByteImageTest, BytesFromASourceAreReadOnceAndOnlyWhereNeeded) {
+    CountingSource source;
+    constexpr int32_t size = 1 << 20;
+    ByteImage image({}, size, source);
+    std::array<uint8_t, 4> out{};
+
+    image.seek(-3, Origin::End);
+    EXPECT_EQ(image.read(out.data(), 4), 3);
+    EXPECT_EQ(out[0], (size - 3) % 251);
+    image.seek(5000, Origin::Begin);
+    const std::array<uint8_t, 2> in{0xAB, 0xCD};
+    EXPECT_EQ(image.write(in.data(), 2), 2);
+    // The last block (cut at the end) and the block written into, once each.
+    EXPECT_EQ(source.reads,
+              (std::vector<std::pair<int64_t, size_t>>{{size - 4096, 4096}, {4096, 4096}}));
+
+    // A range over loaded and missing blocks reads only the missing runs, and
+    // keeps what was written.
+    const std::span<const uint8_t> all = image.bytes();
+    ASSERT_EQ(all.size(), static_cast<size_t>(size));
+    EXPECT_EQ(source.reads.size(), 4u);
+    EXPECT_EQ(all[5000], 0xAB);
+    EXPECT_EQ(all[5002], 5002 % 251);
+    EXPECT_FALSE(image.Failed());
+}
+
+TEST(ByteImageTest, ASourceThatFailsDeliversNothingAndIsTold) {
+    CountingSource source;
+    source.fail = true;
+    ByteImage image({}, 10000, source);
+    std::array<uint8_t, 4> out{0xAA, 0xAA, 0xAA, 0xAA};
+    image.seek(0, Origin::Begin);
+    EXPECT_EQ(image.read(out.data(), 4), 0);
+    EXPECT_EQ(out, (std::array<uint8_t, 4>{0xAA, 0xAA, 0xAA, 0xAA}));
+    EXPECT_TRUE(image.Range(0, 10).empty());
+    EXPECT_TRUE(image.Failed());
 }
 
 } // namespace

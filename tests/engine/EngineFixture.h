@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "engine/AudioFile.h"
@@ -16,7 +17,7 @@ class EngineFixture : public ::testing::Test {
         return engine_.LoadFromFile(path_);
     }
 
-    testsupport::ByteVector Image() const {
+    testsupport::ByteVector Image() {
         return {engine_.ImageBytes().begin(), engine_.ImageBytes().end()};
     }
 

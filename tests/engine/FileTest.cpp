@@ -1,12 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ErrorCodes.h"
 #include "tests/engine/EngineFixture.h"
 
+#include "engine/RegularFile.h"
+
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,11 +40,12 @@ class FileTest : public EngineFixture {
         held_ = engine_.Header();
     }
 
-    void ExpectLoadFails(const std::string& path, int32_t code) {
+    void ExpectLoadFails(const std::string& path, int32_t code, const std::string& reason) {
         SCOPED_TRACE(path);
         LoadAndMark();
         EXPECT_FALSE(engine_.LoadFromFile(path));
         EXPECT_EQ(engine_.ErrorCode(), code);
+        EXPECT_EQ(engine_.ErrorReason(), reason);
         EXPECT_FALSE(engine_.HasImage());
         EXPECT_TRUE(engine_.ImageBytes().empty());
         EXPECT_EQ(engine_.Header(), held_);
@@ -60,21 +66,21 @@ TEST_F(FileTest, LoadTakesTheWholeFile) {
 }
 
 TEST_F(FileTest, LoadRefusesWhatIsNotAReadableRegularFile) {
-    ExpectLoadFails(dir_.Path("missing.mp3"), ErrorCodes::CannotOpen);
-    ExpectLoadFails(dir_.Path(""), ErrorCodes::CannotOpen); // the folder itself
+    ExpectLoadFails(dir_.Path("missing.mp3"), ErrorCodes::CannotOpen, "No such file or directory");
+    ExpectLoadFails(dir_.Path(""), ErrorCodes::CannotOpen, "is a folder");
 
     // A FIFO without a writer would block a plain open; it must fail at once.
     const std::string fifo = dir_.Path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ExpectLoadFails(fifo, ErrorCodes::CannotOpen);
+    ExpectLoadFails(fifo, ErrorCodes::CannotOpen, "is a FIFO");
 
     // A device that never ends must not fill memory.
-    ExpectLoadFails("/dev/zero", ErrorCodes::CannotOpen);
+    ExpectLoadFails("/dev/zero", ErrorCodes::CannotOpen, "is a device");
 
     if (::geteuid() != 0) {
         const std::string locked = dir_.Write("locked.mp3", Song());
         ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-        ExpectLoadFails(locked, ErrorCodes::CannotOpen);
+        ExpectLoadFails(locked, ErrorCodes::CannotOpen, "Permission denied");
     }
 }
 
@@ -87,31 +93,50 @@ TEST_F(FileTest, LoadRefusesTwoGibibytes) {
     if (result != 0) {
         GTEST_SKIP() << "the file system cannot hold a sparse 2 GiB file";
     }
-    ExpectLoadFails(big, ErrorCodes::CannotRead);
+    ExpectLoadFails(big, ErrorCodes::CannotRead, "2 GiB or larger");
 }
 
-TEST_F(FileTest, SaveWritesInPlaceAndSetsTheLength) {
-    ASSERT_TRUE(Load(Song()));
-    ASSERT_TRUE(engine_.ReadHeader());
-    ASSERT_TRUE(engine_.SetCopyright(1));
-    ASSERT_TRUE(engine_.WriteAllHeaders());
-    const ByteVector image = Image();
+// Every write that reaches the file, by offset and size.
+struct WriteRecorder {
+    WriteRecorder() {
+        RegularFile::SetWriteFunctionForTesting(
+            [this](int fd, const void* data, size_t size, off_t at) {
+                writes.emplace_back(at, size);
+                return ::pwrite(fd, data, size, at);
+            });
+    }
+    ~WriteRecorder() { RegularFile::SetWriteFunctionForTesting({}); }
+    std::vector<std::pair<off_t, size_t>> writes;
+};
 
-    for (const ByteVector& before :
-         {Song(), ByteVector(Song().size() + 999, 'z'), ByteVector(3, 'z')}) {
-        const std::string target = dir_.Write("target.mp3", before);
+TEST_F(FileTest, SaveWritesOnlyTheChangedBytesInPlace) {
+    const ByteVector song = Song();
+    for (const bool allFrames : {false, true}) {
+        SCOPED_TRACE(allFrames ? "all frames" : "first frame");
+        const std::string target = dir_.Write("target.mp3", song);
         const std::string link = dir_.Path("link.mp3");
         ::unlink(link.c_str());
         ASSERT_EQ(::link(target.c_str(), link.c_str()), 0);
         struct stat old {};
         ASSERT_EQ(::stat(target.c_str(), &old), 0);
 
+        ASSERT_TRUE(engine_.LoadFromFile(target, true));
+        ASSERT_TRUE(engine_.ReadHeader());
+        ASSERT_TRUE(engine_.SetCopyright(1));
+        ASSERT_TRUE(allFrames ? engine_.WriteAllHeaders() : engine_.WriteFirstHeader());
+        WriteRecorder recorder;
         ASSERT_TRUE(engine_.SaveToFile(target));
-        EXPECT_EQ(ReadFile(target), image);
+
+        // The four headers lie close together: one write from the first
+        // header's start to the last one's end, or the first header alone.
+        const std::pair<off_t, size_t> expected{110, allFrames ? 3 * 417 + 4 : 4};
+        EXPECT_EQ(recorder.writes, (std::vector<std::pair<off_t, size_t>>{expected}));
+        EXPECT_EQ(ReadFile(target), Image());
         struct stat now {};
         ASSERT_EQ(::stat(target.c_str(), &now), 0);
         EXPECT_EQ(now.st_ino, old.st_ino) << "the file keeps its inode";
-        EXPECT_EQ(ReadFile(link), image) << "a hard link sees the new bytes";
+        EXPECT_EQ(now.st_size, old.st_size);
+        EXPECT_EQ(ReadFile(link), Image()) << "a hard link sees the new bytes";
     }
 }
 
@@ -128,25 +153,186 @@ TEST_F(FileTest, SaveCreatesNothingAndKeepsTheImage) {
     EXPECT_FALSE(Exists(dir_.Path("missing.mp3")));
 }
 
-TEST_F(FileTest, SaveThatCannotResizeKeepsTheImageForAnotherTry) {
-    // A file size limit makes growing the file fail, for root as well.
-    ASSERT_TRUE(Load(Song()));
-    const std::string target = dir_.Write("short.mp3", ByteVector(10, 'z'));
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = engine_.SaveToFile(target);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+// Another program (or user) acts on the file between the load and the save.
+struct Interference {
+    const char* what;
+    void (*act)(const std::string& path, const std::string& other);
+};
 
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotWrite);
-    EXPECT_EQ(Image(), Song());
-    EXPECT_TRUE(engine_.SaveToFile(target));
-    EXPECT_EQ(ReadFile(target), Song());
+void Append(const std::string& path, const std::string&) {
+    std::ofstream(path, std::ios::app) << "appended by another writer";
+}
+void Empty(const std::string& path, const std::string&) {
+    std::ofstream(path, std::ios::trunc).flush();
+}
+void RenameOver(const std::string& path, const std::string& other) {
+    const std::string copy = other + ".copy";
+    std::filesystem::copy_file(other, copy);
+    std::filesystem::rename(copy, path);
+}
+void SwapForLink(const std::string& path, const std::string& other) {
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(other, path);
+}
+void CopyOver(const std::string& path, const std::string& other) {
+    std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+}
+// Same size, and the last-write time put back: only the status-change time tells.
+void RewriteKeepingTime(const std::string& path, const std::string&) {
+    struct stat old {};
+    ::stat(path.c_str(), &old);
+    ByteVector bytes = ReadFile(path);
+    bytes[0] ^= 0xFF;
+    std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out)
+        .write(reinterpret_cast<const char*>(bytes.data()), 1);
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+TEST_F(FileTest, NothingIsWrittenIntoAFileChangedOrSwappedSinceTheLoad) {
+    const Interference interferences[] = {
+        {"appended", Append},         {"emptied", Empty},
+        {"renamed over", RenameOver}, {"swapped for a link", SwapForLink},
+        {"copied over", CopyOver},    {"rewritten, time kept", RewriteKeepingTime},
+    };
+    const ByteVector other = StreamBuilder().Frames(FrameSpec{}, 7).Bytes();
+    for (const bool forWriting : {true, false}) {
+        for (const Interference& interference : interferences) {
+            SCOPED_TRACE(std::string(interference.what) + (forWriting ? ", read-write" : ""));
+            const std::string path = dir_.Write("song.mp3", Song());
+            const std::string victim = dir_.Write("victim.mp3", other);
+            ASSERT_TRUE(engine_.LoadFromFile(path, forWriting));
+            ASSERT_TRUE(engine_.ReadHeader());
+            ASSERT_TRUE(engine_.SetCopyright(1));
+            ASSERT_TRUE(engine_.WriteAllHeaders());
+            interference.act(path, victim);
+            const ByteVector left = ReadFile(path);
+
+            EXPECT_FALSE(engine_.SaveToFile(path));
+            EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotWrite);
+            EXPECT_EQ(engine_.ErrorReason(), "changed on disk while being rewritten");
+            EXPECT_EQ(engine_.LastSaveState(), AudioFile::SaveState::Untouched);
+            EXPECT_EQ(ReadFile(path), left);
+            EXPECT_EQ(ReadFile(victim), other);
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+// Once `allowed` bytes went out, the next write puts half of its bytes into
+// the file and then fails for want of space; later writes (putting bytes
+// back) fail too when failPuttingBack is set.
+struct FailingDisk {
+    FailingDisk(size_t allowed, bool failPuttingBack) {
+        RegularFile::SetWriteFunctionForTesting(
+            [this, allowed, failPuttingBack](int fd, const void* data, size_t size, off_t at) {
+                if (stage == Stage::Writing && written + size <= allowed) {
+                    written += size;
+                    return ::pwrite(fd, data, size, at);
+                }
+                if (stage == Stage::Writing) {
+                    stage = Stage::HalfWritten;
+                    return ::pwrite(fd, data, size / 2, at);
+                }
+                if (stage == Stage::HalfWritten || failPuttingBack) {
+                    stage = Stage::Failed;
+                    errno = ENOSPC;
+                    return ssize_t{-1};
+                }
+                return ::pwrite(fd, data, size, at);
+            });
+    }
+    ~FailingDisk() { RegularFile::SetWriteFunctionForTesting({}); }
+    enum class Stage { Writing, HalfWritten, Failed };
+    Stage stage = Stage::Writing;
+    size_t written = 0;
+};
+
+TEST_F(FileTest, SaveThatFailsPartWayPutsBackWhatItChanged) {
+    // More than one write's worth of frames, so the failure comes part-way.
+    const ByteVector song = StreamBuilder().Frames(FrameSpec{}, 12000).Id3v1().Bytes();
+    ByteVector complete = song;
+    for (size_t at = 0; at + 4 <= song.size() - 128; at += 417) {
+        complete[at + 3] |= 0x08;
+    }
+    struct Case {
+        size_t allowed;
+        bool failPuttingBack;
+        bool partly;
+    };
+    for (const Case c :
+         {Case{0, false, false}, Case{4 << 20, false, false}, Case{4 << 20, true, true}}) {
+        SCOPED_TRACE(c.allowed);
+        const std::string path = dir_.Write("song.mp3", song);
+        ASSERT_TRUE(engine_.LoadFromFile(path, true));
+        ASSERT_TRUE(engine_.ReadHeader());
+        ASSERT_TRUE(engine_.SetCopyright(1));
+        ASSERT_TRUE(engine_.WriteAllHeaders());
+        {
+            FailingDisk disk(c.allowed, c.failPuttingBack);
+            EXPECT_FALSE(engine_.SaveToFile(path));
+        }
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotWrite);
+        EXPECT_EQ(engine_.ErrorReason(), "No space left on device");
+        EXPECT_EQ(engine_.LastSaveState(),
+                  c.partly ? AudioFile::SaveState::Partly : AudioFile::SaveState::PutBack);
+        if (!c.partly) {
+            EXPECT_EQ(ReadFile(path), song);
+        } else {
+            EXPECT_NE(ReadFile(path), song);
+        }
+        // The same rewrite run again completes the file.
+        ASSERT_TRUE(engine_.LoadFromFile(path, true));
+        ASSERT_TRUE(engine_.ReadHeader());
+        ASSERT_TRUE(engine_.SetCopyright(1));
+        ASSERT_TRUE(engine_.WriteAllHeaders());
+        ASSERT_TRUE(engine_.SaveToFile(path));
+        EXPECT_EQ(ReadFile(path), complete);
+    }
+}
+
+TEST_F(FileTest, ReadsOnlyWhatTheOperationNeeds) {
+    // A large tag in front and 20 MB of audio: showing and a first-frame
+    // write read the ends of the file, the all-frames write the audio once.
+    const ByteVector song =
+        StreamBuilder().Id3v2(300000).Frames(FrameSpec{}, 50000).Id3v1().Bytes();
+    const std::string path = dir_.Write("big.mp3", song);
+    const auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        int64_t value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:") {
+                return value;
+            }
+        }
+        return int64_t{-1};
+    };
+    int64_t before = bytesRead();
+    ASSERT_TRUE(engine_.LoadFromFile(path, true));
+    ASSERT_TRUE(engine_.ReadHeader());
+    ASSERT_TRUE(engine_.SetPrivate(1));
+    ASSERT_TRUE(engine_.WriteFirstHeader());
+    ASSERT_TRUE(engine_.SaveToFile(path));
+    EXPECT_LT(bytesRead() - before, 32 * 1024);
+
+    before = bytesRead();
+    ASSERT_TRUE(engine_.LoadFromFile(path, true));
+    ASSERT_TRUE(engine_.ReadHeader());
+    ASSERT_TRUE(engine_.SetPrivate(0));
+    ASSERT_TRUE(engine_.WriteAllHeaders());
+    ASSERT_TRUE(engine_.SaveToFile(path));
+    EXPECT_LT(bytesRead() - before, static_cast<int64_t>(song.size()) - 300000 + 32 * 1024);
+    EXPECT_EQ(ReadFile(path), song);
+}
+
+TEST_F(FileTest, AFileThatShrinksAfterTheLoadFailsWhereItsBytesAreMissing) {
+    const std::string path = dir_.Write("song.mp3", Song());
+    ASSERT_TRUE(engine_.LoadFromFile(path));
+    ASSERT_EQ(::truncate(path.c_str(), 50), 0);
+    EXPECT_FALSE(engine_.ReadHeader());
+    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotRead);
+    EXPECT_EQ(engine_.ErrorReason(), "the file ended before its length");
 }
 
 TEST_F(FileTest, OnlyTheFlagBitsChangeOnDisk) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/LameTag.h"
 #include "engine/ArcCrc16.h"
 #include "engine/FrameCrc.h"
@@ -261,7 +262,7 @@ TEST_F(LameTagEngineTest, FirstFrameWriteRenewsTheTagCrcAlone) {
         std::equal(after.bytes.begin() + kFrame, after.bytes.end(), before.bytes.begin() + kFrame));
 }
 
-TEST_F(LameTagEngineTest, CrcsThatWereWrongAreLeftAsTheyWere) {
+TEST_F(LameTagEngineTest, CrcsThatWereWrongStayExactlyAsWrong) {
     LameStream wrongTag = MakeLameStream(false, 3);
     Put16(wrongTag.bytes, wrongTag.TagCrcAt(), wrongTag.TagCrc() ^ 0x0100);
     const LameStream afterTag = Written(wrongTag, true);
@@ -272,8 +273,7 @@ TEST_F(LameTagEngineTest, CrcsThatWereWrongAreLeftAsTheyWere) {
     Put16(wrongMusic.bytes, wrongMusic.MusicCrcAt(), wrongMusic.MusicCrc() ^ 0x0001);
     Put16(wrongMusic.bytes, wrongMusic.TagCrcAt(), wrongMusic.TagCrc());
     const LameStream afterMusic = Written(wrongMusic, true);
-    EXPECT_EQ(Field16(afterMusic.bytes, afterMusic.MusicCrcAt()),
-              Field16(wrongMusic.bytes, wrongMusic.MusicCrcAt()));
+    EXPECT_EQ(Field16(afterMusic.bytes, afterMusic.MusicCrcAt()), afterMusic.MusicCrc() ^ 0x0001);
     EXPECT_EQ(Field16(afterMusic.bytes, afterMusic.TagCrcAt()), afterMusic.TagCrc());
 }
 

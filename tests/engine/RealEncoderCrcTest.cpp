@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files from real encoders, rewritten by the engine and checked by decoders
 // and tag readers that verify the CRCs themselves. Each test skips when a tool
 // it needs is missing.

@@ -1,13 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the engine as a file and runs every header
 // operation over them. The first two bytes choose the setter values (some
 // out of range on purpose) and the write; the rest is the file.
 
-#include "engine/ErrorCodes.h"
-#include "engine/FrameHeader.h"
+#include "engine/ArcCrc16.h"
 #include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
+#include "engine/FrameCrc.h"
+#include "engine/FrameHeader.h"
+#include "engine/LameTag.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 #include <sys/mman.h>
@@ -42,16 +48,17 @@ bool Put(int fd, const uint8_t* data, size_t size) {
 
 bool KnownFailure(int32_t code) {
     return (code >= ErrorCodes::NoFrameSync && code <= ErrorCodes::Rmp3NoData) ||
-           (code >= ErrorCodes::Mpeg25BadRate && code <= ErrorCodes::BadBitrate);
+           (code >= ErrorCodes::Mpeg25BadRate && code <= ErrorCodes::NotMpegAudio);
 }
 
-// The all-frames walk's outcome worked out plainly, the length computed
-// afresh for every header: true, or false with the failure number in code.
-// Only flag bits change on the way, so the original bytes give the same
-// headers the engine meets.
+// The all-frames walk worked out plainly, the length computed afresh for
+// every header: the offsets of the headers it writes, and true, or false with
+// the failure number in code. Only flag bits change on the way, so the
+// original bytes give the same headers the engine meets.
 bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header, int64_t first,
-               int64_t audioLength, int32_t& code) {
+               int64_t audioLength, std::vector<int64_t>& headers, int32_t& code) {
     AudioFile lengths;
+    headers.assign(1, first);
     int32_t length = lengths.GetFrameLength(header);
     for (int64_t next = length; length != 0 && next < audioLength; next += length) {
         if (next + 4 > audioLength || first + next + 4 > static_cast<int64_t>(image.size())) {
@@ -62,28 +69,71 @@ bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header,
         if (!FrameHeader::HasSync(h)) {
             break;
         }
+        headers.push_back(first + next);
         length = lengths.GetFrameLength(h);
     }
     code = lengths.ErrorCode();
     return length != 0;
 }
 
-// A write changes bytes of the audio region alone, besides the first
-// header's flag bytes, and never the first header's sync, version or layer.
-bool ChangesStayInTheAudio(const std::vector<uint8_t>& before, std::span<const uint8_t> after,
-                           int64_t first, int64_t audioLength) {
-    const int64_t audioEnd = first + audioLength;
+FrameHeader::Bytes HeaderAt(std::span<const uint8_t> image, int64_t at) {
+    if (at < 0 || at + 4 > static_cast<int64_t>(image.size())) {
+        return {};
+    }
+    return {image[at], image[at + 1], image[at + 2], image[at + 3]};
+}
+
+// Whether a header write may go into the file: a real version, layer,
+// bitrate and sampling rate, and a frame header (or the audio's end) where
+// the first frame ends.
+bool PlainIsMpeg(std::span<const uint8_t> image, int64_t first, int64_t audioEnd) {
+    const FrameHeader::Bytes h = HeaderAt(image, first);
+    if ((h[1] >> 3) == 0x1D || ((h[1] >> 1) & 3) == 0 || (h[2] >> 4) == 15 ||
+        ((h[2] >> 2) & 3) == 3) {
+        return false;
+    }
+    const int32_t length = FrameHeader::FrameLength(h);
+    return length == 0 || first + length == audioEnd ||
+           FrameHeader::HasSync(HeaderAt(image, first + length));
+}
+
+// The bytes a write may change: the flag bits of the headers it writes, the
+// CRC fields of their frames, and the two CRC fields of a LAME tag.
+struct Allowed {
+    std::map<int64_t, uint8_t> bits;
+    void Add(int64_t at, uint8_t mask) { bits[at] |= mask; }
+};
+
+bool OnlyAllowedBitsChanged(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                            const Allowed& allowed) {
     for (size_t i = 0; i < before.size(); ++i) {
-        const auto at = static_cast<int64_t>(i);
-        if (before[i] == after[i]) {
+        const uint8_t changed = before[i] ^ after[i];
+        if (changed == 0) {
             continue;
         }
-        const bool firstFlags = at == first + 2 || at == first + 3;
-        if (at < first + 2 || (!firstFlags && at >= audioEnd)) {
+        const auto bits = allowed.bits.find(static_cast<int64_t>(i));
+        if (bits == allowed.bits.end() || (changed & ~bits->second) != 0) {
             return false;
         }
     }
     return true;
+}
+
+// A protected frame's CRC at offset is valid in image.
+bool FrameCrcValid(std::span<const uint8_t> image, int64_t at, int64_t audioEnd) {
+    const std::span<const uint8_t> frame =
+        image.subspan(static_cast<size_t>(at), static_cast<size_t>(audioEnd - at));
+    const int32_t covered = FrameCrc::CoveredBits(frame);
+    if (covered < 16 || static_cast<size_t>(6 + (covered - 16 + 7) / 8) > frame.size()) {
+        return false;
+    }
+    return FrameCrc::Compute(frame, covered) == FrameCrc::Stored(frame);
+}
+
+uint16_t MusicCrc(std::span<const uint8_t> image, const LameTag::Layout& layout) {
+    return ArcCrc16::Update(
+        0, image.subspan(static_cast<size_t>(layout.musicStart),
+                         static_cast<size_t>(layout.musicEnd - layout.musicStart)));
 }
 
 } // namespace
@@ -115,32 +165,106 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.SetEmphasis((more & 7) - 2);
 
     const bool allFrames = (more & 8) == 0;
+    const FrameHeader::Bytes wanted = engine.Header();
+    const bool marked[4] = {engine.PrivateChanged(), engine.OriginalChanged(),
+                            engine.CopyrightChanged(), engine.EmphasisChanged()};
+    const int64_t first = engine.FirstFrameOffset();
+    const int64_t audioEnd =
+        std::clamp<int64_t>(first + int64_t{engine.AudioLength()}, 0, before.size());
     int32_t plainCode = 0;
+    std::vector<int64_t> headers;
+    const bool mpeg = located && PlainIsMpeg(before, first, audioEnd);
     const bool plainResult =
-        located && PlainWalk(before, engine.Header(), engine.FirstFrameOffset(),
-                             engine.AudioLength(), plainCode);
+        mpeg && PlainWalk(before, wanted, first, engine.AudioLength(), headers, plainCode);
+    if (!allFrames) {
+        headers.assign(1, first);
+    }
+    const int64_t lameEnd = std::min<int64_t>(audioEnd, first + 8192);
+    const auto lame =
+        located ? LameTag::Find(before, static_cast<int32_t>(first), static_cast<int32_t>(lameEnd))
+                : std::nullopt;
+    std::vector<bool> crcValid;
+    for (const int64_t at : headers) {
+        crcValid.push_back(FrameHeader::Protected(HeaderAt(before, at)) &&
+                           FrameCrcValid(before, at, audioEnd));
+    }
+    const bool tagValid =
+        lame && LameTag::TagCrc(before, *lame) == LameTag::StoredField(before, lame->tagCrcOffset);
+    const bool musicValid =
+        lame && lame->musicEnd != 0 &&
+        MusicCrc(before, *lame) == LameTag::StoredField(before, lame->musicCrcOffset);
+
     const bool written = allFrames ? engine.WriteAllHeaders() : engine.WriteFirstHeader();
-    if (written != (located && (plainResult || !allFrames))) {
+    if (written != (mpeg && (plainResult || !allFrames))) {
         std::abort();
     }
     if (!written && !KnownFailure(engine.ErrorCode())) {
         std::abort();
     }
-    if (located && allFrames && !written && engine.ErrorCode() != plainCode) {
+    if (mpeg && allFrames && !written && engine.ErrorCode() != plainCode) {
         std::abort();
     }
-    if (engine.ImageBytes().size() != before.size()) {
+    const std::span<const uint8_t> after = engine.ImageBytes();
+    if (after.size() != before.size()) {
         std::abort(); // writes never resize the image
     }
-    if (located && !ChangesStayInTheAudio(before, engine.ImageBytes(), engine.FirstFrameOffset(),
-                                          engine.AudioLength())) {
+    if (!mpeg) {
+        if (!std::equal(before.begin(), before.end(), after.begin())) {
+            std::abort(); // nothing is written where locating fails or the file is not MPEG
+        }
+        return 0;
+    }
+    Allowed allowed;
+    for (const int64_t at : headers) {
+        allowed.Add(at + 2, 0x01);
+        allowed.Add(at + 3, 0x0F);
+        allowed.Add(at + 4, 0xFF);
+        allowed.Add(at + 5, 0xFF);
+    }
+    if (lame) {
+        for (const int32_t field : {lame->musicCrcOffset, lame->tagCrcOffset}) {
+            allowed.Add(field, 0xFF);
+            allowed.Add(field + 1, 0xFF);
+        }
+    }
+    if (!OnlyAllowedBitsChanged(before, after, allowed)) {
         std::abort();
     }
-    if (!located && !std::equal(before.begin(), before.end(), engine.ImageBytes().begin())) {
-        std::abort(); // nothing is written where locating fails
+    if (written) {
+        // The first header takes Header whole, the others its marked fields.
+        for (size_t i = 0; i < headers.size(); ++i) {
+            const FrameHeader::Bytes h = HeaderAt(after, headers[i]);
+            const FrameHeader::Field fields[4] = {FrameHeader::kPrivate, FrameHeader::kOriginal,
+                                                  FrameHeader::kCopyright, FrameHeader::kEmphasis};
+            for (int f = 0; f < 4; ++f) {
+                if ((i == 0 || marked[f]) &&
+                    FrameHeader::Get(h, fields[f]) != FrameHeader::Get(wanted, fields[f])) {
+                    std::abort();
+                }
+            }
+            if (crcValid[i] && !FrameCrcValid(after, headers[i], audioEnd)) {
+                std::abort();
+            }
+        }
+        if (tagValid &&
+            LameTag::TagCrc(after, *lame) != LameTag::StoredField(after, lame->tagCrcOffset)) {
+            std::abort();
+        }
+        if (musicValid &&
+            MusicCrc(after, *lame) != LameTag::StoredField(after, lame->musicCrcOffset)) {
+            std::abort();
+        }
     }
-    if ((more & 16) != 0 && written && !engine.SaveToFile(path)) {
-        std::abort();
+    if ((more & 16) != 0 && written) {
+        const std::vector<uint8_t> image(after.begin(), after.end());
+        if (!engine.SaveToFile(path)) {
+            std::abort();
+        }
+        std::vector<uint8_t> onDisk(image.size());
+        if (::pread(fd, onDisk.data(), onDisk.size(), 0) != static_cast<ssize_t>(onDisk.size()) ||
+            onDisk != image) {
+            std::abort(); // the changed ranges give the image byte for byte
+        }
     }
     return 0;
 }

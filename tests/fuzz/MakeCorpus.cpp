@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzzer's seed inputs: two choice bytes, then a small file of
 // each kind the engine reads. Run it with the corpus folder as argument.
 

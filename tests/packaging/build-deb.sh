@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a build tree into OUT_DIR (emptied first).
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian packages of a build tree into OUT_DIR (emptied first).
 # Usage: build-deb.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 build=$1 out=$2
@@ -9,4 +10,4 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&
   cat "$out/cpack.log" >&2
   exit 1
 }
-ls "$out"/velmora_*.deb >/dev/null
+ls "$out"/velmora-cli_*.deb >/dev/null

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Unpacks the Debian package into a scratch root and runs both programs from
-# their installed paths: the command-line tool on a small MP3, the window on
-# Qt's offscreen platform.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Unpacks every Debian package of DEB_DIR into one scratch root and runs the
+# programs from their installed paths: the command-line tool on a small MP3,
+# and, when its package is there, the window on Qt's offscreen platform.
 # Usage: check-deb-runs.sh DEB_DIR VERSION
 set -euo pipefail
-deb=$(ls "$1"/velmora_*.deb)
+debs=("$1"/*.deb)
 version=$2
 fail() { echo "$*" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
-dpkg-deb -x "$deb" "$root"
+for deb in "${debs[@]}"; do
+  dpkg-deb -x "$deb" "$root"
+done
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
 mkdir -p "$HOME"
 
@@ -32,6 +35,7 @@ for offset in 3 420 837; do
 done
 
 # The window: it must start and keep running until it is stopped.
+[ -e "$root/usr/bin/velmora" ] || exit 0
 status=0
 QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/velmora" "$song" >"$scratch/velmora.log" 2>&1 || status=$?
 [ "$status" -eq 124 ] || { cat "$scratch/velmora.log" >&2; fail "velmora ended with status $status within 5 seconds"; }

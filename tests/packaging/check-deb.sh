@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Checks the Debian package's control fields and file list.
-# Usage: check-deb.sh DEB_DIR VERSION EXPECTED_LIST
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks one Debian package's control fields and file list.
+# Usage: check-deb.sh DEB_DIR PACKAGE VERSION EXPECTED_LIST DEPENDENCY...
+#   Every DEPENDENCY must be in Depends, and every library the programs link
+#   must come from a package in Depends.
 set -euo pipefail
-deb=$(ls "$1"/velmora_*.deb)
-version=$2 expected=$3
-fail() { echo "$*" >&2; exit 1; }
+dir=$1 package=$2 version=$3 expected=$4
+shift 4
+deb=$(ls "$dir/${package}_${version}_"*.deb)
+fail() { echo "$package: $*" >&2; exit 1; }
 
 field() { dpkg-deb --field "$deb" "$1"; }
-[ "$(field Package)" = velmora ] || fail "Package is '$(field Package)'"
+[ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project is $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
@@ -17,8 +21,8 @@ dpkg-deb --info "$deb" md5sums >/dev/null || fail "no md5sums in the control arc
 
 # Package names in Depends, without versions or alternatives.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | sed '/^$/d' | sort -u)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 qt6-qpa-plugins libc6 libstdc++6; do
-  grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
+for dependency in "$@"; do
+  grep -qx "$dependency" <<<"$depends" || fail "Depends lacks $dependency: $(field Depends)"
 done
 
 # Every library a program links directly must come from a package it depends on.

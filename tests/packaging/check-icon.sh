@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The 48 px application icon must be the rendering of the SVG drawing, so that
 # the two never drift apart; scripts/render-icon.sh renders it again.
 # Usage: check-icon.sh SVG PNG

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Man pages must format without a single groff warning and name themselves in
 # a NAME section that whatis and apropos can read.
 # Usage: check-man-pages.sh PAGE...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The user manual is written as well-formed (polyglot) HTML so that it can be
 # checked as XML; every page-local link and picture it names must exist.
 # Usage: check-manual.sh MANUAL

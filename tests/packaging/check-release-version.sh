@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The newest release in the AppStream metadata and the top entry of the
 # package's changelog must both be the version being built.
 # Usage: check-release-version.sh VERSION METAINFO CHANGELOG

@@ -1,10 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
+#include "platform/InterruptGuard.h"
+#include "platform/InterruptWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -31,12 +37,11 @@ TEST_F(FileAccessTest, OnlyRegularFilesPassTheOpenTestWithoutBlocking) {
     const std::string fifo = (dir_ / "pipe.mp3").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    EXPECT_TRUE(CanOpenForReading(file_));
-    EXPECT_FALSE(CanOpenForReading((dir_ / "missing.mp3").string()));
-    EXPECT_FALSE(CanOpenForReading(dir_.string()));
-    EXPECT_FALSE(CanOpenForReading(fifo)); // must return at once, not wait for a writer
-    EXPECT_FALSE(CanOpenForReading("/dev/zero"));
-    EXPECT_FALSE(ReadFileTimes(fifo).has_value());
+    EXPECT_TRUE(ReadFileTimes(file_).has_value());
+    EXPECT_FALSE(ReadFileTimes((dir_ / "missing.mp3").string()).has_value());
+    EXPECT_FALSE(ReadFileTimes(dir_.string()).has_value());
+    EXPECT_FALSE(ReadFileTimes(fifo).has_value()); // must return at once, not wait for a writer
+    EXPECT_FALSE(ReadFileTimes("/dev/zero").has_value());
     EXPECT_FALSE(RestoreFileTimes(fifo, FileTimes{}));
 }
 
@@ -54,16 +59,48 @@ TEST_F(FileAccessTest, LastWriteTimeComesBackToTheNanosecond) {
     EXPECT_EQ(after->lastWrite.tv_nsec, 123456789);
 }
 
-TEST_F(FileAccessTest, StampTellsAChangedFile) {
-    const auto first = ReadFileStamp(file_);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->size, 3);
+TEST_F(FileAccessTest, TheOpenTestLooksBeforeItOpens) {
+    // Opening a FIFO shows as an open event on it; a device would act on it.
+    const std::string fifo = (dir_ / "pipe.mp3").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
 
-    std::ofstream(file_, std::ios::app) << "d";
-    const auto second = ReadFileStamp(file_);
-    ASSERT_TRUE(second.has_value());
-    EXPECT_FALSE(*first == *second);
-    EXPECT_FALSE(ReadFileStamp((dir_ / "missing.mp3").string()).has_value());
+    EXPECT_FALSE(ReadFileTimes(fifo).has_value());
+    EXPECT_FALSE(RestoreFileTimes(fifo, FileTimes{}));
+
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+    ::close(watch);
+}
+
+TEST_F(FileAccessTest, RestoringTheTimeSaysWhenItCannot) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a user who may write but not own a file";
+    }
+    ASSERT_EQ(::chmod(file_.c_str(), 0666), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Not the owner: the time cannot be set although the file may be written.
+        const bool refused = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                             !RestoreFileTimes(file_, FileTimes{{}, {1234567890, 0}});
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(InterruptTest, SignalsWaitForTheGuardAndBecomeARequest) {
+    InterruptWatch::Install();
+    ASSERT_EQ(InterruptWatch::RequestedSignal(), 0);
+    {
+        const InterruptGuard hold;
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        EXPECT_EQ(InterruptWatch::RequestedSignal(), 0) << "held while the guard lives";
+    }
+    EXPECT_EQ(InterruptWatch::RequestedSignal(), SIGHUP);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/IniFile.h"
 
 #include "SettingsFixtures.h"
@@ -43,14 +44,14 @@ TEST(IniInteger, DecimalAndHexadecimalOnlyWithinThe32BitRange) {
 
 TEST(IniFile, MissingFileSectionKeyOrNumberReadAsTheDefault) {
     testsupport::TempDir folder;
-    TIniFile missing(folder.Path("none.ini"));
+    IniFile missing(folder.Path("none.ini"));
     EXPECT_EQ(missing.ReadInteger("Form", "Top", 100), 100);
     EXPECT_EQ(missing.ReadString("Font", "Name", "Arial"), "Arial");
     EXPECT_TRUE(missing.ReadBool("Frame", "FirstOnly", true));
 
     const std::string path = folder.Path("v.ini");
     WriteText(path, "[Frame]\nA=2\nB=-1\nC=yes\nD=\nE=0\nHex=0x1F\nBad=12abc\n");
-    TIniFile ini(path);
+    IniFile ini(path);
     EXPECT_TRUE(ini.ReadBool("Frame", "A", false));
     EXPECT_TRUE(ini.ReadBool("Frame", "B", false));
     EXPECT_FALSE(ini.ReadBool("Frame", "C", false));
@@ -69,7 +70,7 @@ TEST(IniFile, NamesMatchIgnoringCaseAndTheFirstOfDuplicatesWins) {
     testsupport::TempDir folder;
     const std::string path = folder.Path("v.ini");
     WriteText(path, "[FORM]\ntop = 5\nTOP=6\n[Font\\Style]\nIsBold=1\n[form]\nLeft=9\n");
-    TIniFile ini(path);
+    IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 5);
     EXPECT_EQ(ini.ReadInteger("Form", "Left", 0), 0);
     EXPECT_TRUE(ini.ReadBool("font\\style", "isbold", false));
@@ -91,7 +92,7 @@ TEST(IniFile, WriteChangesOneKeyAndKeepsEveryOtherByte) {
                                "Top=2\r\n"
                                "odd line without equals\r\n";
     WriteText(path, before);
-    TIniFile ini(path);
+    IniFile ini(path);
 
     ASSERT_TRUE(ini.WriteInteger("Form", "Top", -13));
     std::string expected = before;
@@ -113,7 +114,7 @@ TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
     testsupport::TempDir folder;
     const std::string path = folder.Path("v.ini");
     WriteText(path, "\xEF\xBB\xBF[Form]\nTop=5\n");
-    TIniFile ini(path);
+    IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 5);
     ASSERT_TRUE(ini.WriteInteger("Form", "Top", 6));
     EXPECT_EQ(ReadText(path), "\xEF\xBB\xBF[Form]\nTop=6\n");
@@ -121,21 +122,21 @@ TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
 
 TEST(IniFile, WritesCreateTheFileAndEndAnUnfinishedLastLine) {
     testsupport::TempDir folder;
-    TIniFile fresh(folder.Path("sub/new.ini"));
+    IniFile fresh(folder.Path("sub/new.ini"));
     ASSERT_TRUE(fresh.WriteBool("Frame", "FirstOnly", false));
     ASSERT_TRUE(fresh.WriteInteger("Frame", "Other", 3));
     EXPECT_EQ(ReadText(fresh.FileName()), "[Frame]\nFirstOnly=0\nOther=3\n");
 
     const std::string path = folder.Path("v.ini");
     WriteText(path, "[A]\nx=1");
-    TIniFile ini(path);
+    IniFile ini(path);
     ASSERT_TRUE(ini.WriteInteger("A", "y", 2));
     EXPECT_EQ(ReadText(path), "[A]\nx=1\ny=2\n");
 }
 
 TEST(IniFile, StringsReadBackExactly) {
     testsupport::TempDir folder;
-    TIniFile ini(folder.Path("v.ini"));
+    IniFile ini(folder.Path("v.ini"));
     const std::string values[] = {
         "/home/user/My Music",
         " leading and trailing ",
@@ -160,7 +161,7 @@ TEST(IniFile, ValuesAndNamesThatWouldBreakTheFileAreFailedWrites) {
     const std::string path = folder.Path("v.ini");
     const std::string before = "[Folder]\nInit=/music\n";
     WriteText(path, before);
-    TIniFile ini(path);
+    IniFile ini(path);
     EXPECT_FALSE(ini.WriteString("Folder", "Init", "/tmp/evil\n[Form]\nTop=-9999"));
     EXPECT_FALSE(ini.WriteString("Folder", "Init", "/tmp/a\rb"));
     EXPECT_FALSE(ini.WriteString("Folder", "Init", std::string("/tmp/a\0b", 8)));
@@ -169,20 +170,20 @@ TEST(IniFile, ValuesAndNamesThatWouldBreakTheFileAreFailedWrites) {
     EXPECT_FALSE(ini.WriteString("Folder]\n[Form", "Top", "1"));
     EXPECT_EQ(ReadText(path), before);
 
-    TIniFile missing(folder.Path("missing.ini"));
+    IniFile missing(folder.Path("missing.ini"));
     EXPECT_FALSE(missing.WriteString("Folder", "Init", "a\nb"));
     EXPECT_FALSE(std::filesystem::exists(missing.FileName()));
 }
 
 TEST(IniFile, AFileThatIsNoRegularFileReadsAsDefaultsAndTakesNoWrite) {
     testsupport::TempDir folder;
-    TIniFile onFolder(folder.Root());
+    IniFile onFolder(folder.Root());
     EXPECT_EQ(onFolder.ReadInteger("Form", "Top", 100), 100);
     EXPECT_FALSE(onFolder.WriteInteger("Form", "Top", 1));
 
     const std::string fifo = folder.Path("fifo.ini");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    TIniFile onFifo(fifo);
+    IniFile onFifo(fifo);
     EXPECT_EQ(onFifo.ReadInteger("Form", "Top", 100), 100);
     EXPECT_FALSE(onFifo.WriteInteger("Form", "Top", 1));
 }
@@ -192,7 +193,7 @@ TEST(IniFile, AWriteKeepsTheFilesPermissions) {
     const std::string path = folder.Path("v.ini");
     WriteText(path, "[A]\nx=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    TIniFile ini(path);
+    IniFile ini(path);
     ASSERT_TRUE(ini.WriteInteger("A", "x", 2));
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -209,12 +210,12 @@ TEST(IniFile, AFolderThatCannotBeWrittenFailsTheWriteAndKeepsTheOldFile) {
     if (!locked.Usable())
         GTEST_SKIP() << locked.Reason();
 
-    TIniFile missing(folder.Path("new.ini"));
+    IniFile missing(folder.Path("new.ini"));
     EXPECT_FALSE(missing.WriteInteger("Form", "Top", 1));
     EXPECT_FALSE(std::filesystem::exists(missing.FileName()));
 
     // A writable file in such a folder is rewritten in place.
-    TIniFile existing(kept);
+    IniFile existing(kept);
     EXPECT_TRUE(existing.WriteInteger("A", "x", 2));
     EXPECT_EQ(ReadText(kept), "[A]\nx=2\n");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsFixtures.h"
 
 #include "platform/IniFile.h"
@@ -70,49 +71,4 @@ bool MemoryStore::WriteString(std::string_view section, std::string_view key,
     written.push_back(std::string(section) + "/" + std::string(key));
     values[{std::string(section), std::string(key)}] = std::string(value);
     return true;
-}
-
-FakeBands::FakeBands() {
-    const int32_t designWidths[] = {517, 517, 114, 119, 144, 134};
-    const bool designBreaks[] = {false, true, true, false, false, false};
-    for (int id = 0; id < 6; ++id)
-        bands.push_back({id, designBreaks[id], designWidths[id]});
-}
-
-std::vector<int> FakeBands::Order() const {
-    std::vector<int> order;
-    for (const auto& band : bands)
-        order.push_back(band.id);
-    return order;
-}
-
-bool FakeBands::MoveBand(int fromPosition, int toPosition) {
-    if (refuseMoves)
-        return false;
-    const FakeBand moving = bands.at(std::size_t(fromPosition));
-    bands.erase(bands.begin() + fromPosition);
-    bands.insert(bands.begin() + toPosition, moving);
-    return true;
-}
-
-bool FakeControls::Checked(std::string_view control) const {
-    const auto found = checked.find(control);
-    return found != checked.end() && found->second;
-}
-
-void FakeControls::SetChecked(std::string_view control, bool value) {
-    checked[std::string(control)] = value;
-}
-
-int FakeControls::ItemIndex(std::string_view list) const {
-    const auto found = itemIndex.find(list);
-    return found == itemIndex.end() ? -1 : found->second;
-}
-
-void FakeControls::SetItemIndex(std::string_view list, int index) {
-    itemIndex[std::string(list)] = index;
-}
-
-void FakeControls::SetEnabled(std::string_view control, bool value) {
-    enabled[std::string(control)] = value;
 }

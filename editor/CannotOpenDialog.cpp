@@ -1,8 +1,0 @@
-#include "editor/CannotOpenDialog.h"
-
-TCannotOpenDBox* CannotOpenDBox = nullptr;
-
-TCannotOpenDBox::TCannotOpenDBox(QWidget* parent)
-    : TMessageDBox(MessageDialogKind::CannotOpen, parent) {
-    setObjectName("CannotOpenDBox");
-}

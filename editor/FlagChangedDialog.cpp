@@ -1,8 +1,0 @@
-#include "editor/FlagChangedDialog.h"
-
-TFlagChangedDBox* FlagChangedDBox = nullptr;
-
-TFlagChangedDBox::TFlagChangedDBox(QWidget* parent)
-    : TMessageDBox(MessageDialogKind::FlagChanged, parent) {
-    setObjectName("FlagChangedDBox");
-}

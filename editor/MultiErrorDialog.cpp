@@ -1,8 +1,0 @@
-#include "editor/MultiErrorDialog.h"
-
-TMultiErrorDBox* MultiErrorDBox = nullptr;
-
-TMultiErrorDBox::TMultiErrorDBox(QWidget* parent)
-    : TMessageDBox(MessageDialogKind::MultiError, parent) {
-    setObjectName("MultiErrorDBox");
-}

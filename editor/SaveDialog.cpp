@@ -1,7 +1,0 @@
-#include "editor/SaveDialog.h"
-
-TSaveDBox* SaveDBox = nullptr;
-
-TSaveDBox::TSaveDBox(QWidget* parent) : TMessageDBox(MessageDialogKind::Save, parent) {
-    setObjectName("SaveDBox");
-}

@@ -1,8 +1,0 @@
-#include "editor/SaveFailDialog.h"
-
-TRewriteFailDBox* RewriteFailDBox = nullptr;
-
-TRewriteFailDBox::TRewriteFailDBox(QWidget* parent)
-    : TMessageDBox(MessageDialogKind::RewriteFail, parent) {
-    setObjectName("RewriteFailDBox");
-}

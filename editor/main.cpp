@@ -1,5 +1,0 @@
-#include "editor/StartUp.h"
-
-int main(int argc, char** argv) {
-    return RunProgram(argc, argv);
-}

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A rewrite of every frame killed with SIGKILL at random points: every frame
+// header is then the old or the new one, the file decodes with its frame
+// CRCs checked, and the same rewrite run again completes it byte for byte.
+#include "tests/support/StreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+bool Shell(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+// Starts the driver on path, kills it after delay microseconds (if it has
+// not finished by then) and waits for it.
+void RunAndKill(const std::string& path, useconds_t delay) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(VELMORA_CRASH_DRIVER, VELMORA_CRASH_DRIVER, path.c_str(), "slow", nullptr);
+        ::_exit(127);
+    }
+    ::usleep(delay);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+int RunDriver(const std::string& path) {
+    const int status = std::system((VELMORA_CRASH_DRIVER " " + Quoted(path)).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The offsets of the frame headers of a constant-bitrate stream of
+// protected frames without padding variation: found by walking the syncs.
+std::vector<size_t> Headers(const ByteVector& bytes) {
+    std::vector<size_t> headers;
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        if (bytes[at] != 0xFF || (bytes[at + 1] & 0xE0) != 0xE0) {
+            break;
+        }
+        headers.push_back(at);
+        const int padding = (bytes[at + 2] >> 1) & 1;
+        at += 144000 * 128 / 44100 + padding;
+    }
+    return headers;
+}
+
+TEST(CrashTest, AKilledRewriteLeavesEveryHeaderWholeAndCompletesWhenRunAgain) {
+    if (!Shell("command -v lame >/dev/null && command -v ffmpeg >/dev/null")) {
+        GTEST_SKIP() << "needs lame and ffmpeg";
+    }
+    TempDir dir;
+    const std::string wav = dir.Path("tone.wav");
+    const std::string original = dir.Path("original.mp3");
+    // Protected frames (-p), no encoder tag frame (-t): plain CRC-checked audio.
+    ASSERT_TRUE(Shell("ffmpeg -v error -f lavfi -i 'sine=frequency=440:duration=40' -ac 2 " +
+                      Quoted(wav) + " && lame --quiet -p -t -b 128 " + Quoted(wav) + " " +
+                      Quoted(original)));
+    const ByteVector before = ReadFile(original);
+    const std::vector<size_t> headers = Headers(before);
+    ASSERT_GT(headers.size(), 1000u);
+
+    const std::string complete = dir.Write("complete.mp3", before);
+    ASSERT_EQ(RunDriver(complete), 0);
+    const ByteVector after = ReadFile(complete);
+
+    std::mt19937 random(std::random_device{}());
+    // The slow write of this file takes about 130 milliseconds.
+    std::uniform_int_distribution<useconds_t> delay(2000, 130000);
+    for (int round = 0; round < 4; ++round) {
+        const std::string path = dir.Write("killed.mp3", before);
+        const useconds_t at = delay(random);
+        SCOPED_TRACE("killed after " + std::to_string(at) + " us");
+        RunAndKill(path, at);
+
+        const ByteVector killed = ReadFile(path);
+        ASSERT_EQ(killed.size(), before.size());
+        for (const size_t h : headers) {
+            const bool old =
+                std::equal(before.begin() + h, before.begin() + h + 6, killed.begin() + h);
+            const bool now =
+                std::equal(after.begin() + h, after.begin() + h + 6, killed.begin() + h);
+            ASSERT_TRUE(old || now) << "header and CRC at " << h;
+        }
+        EXPECT_TRUE(Shell("test -z \"$(ffmpeg -v error -err_detect crccheck -i " + Quoted(path) +
+                          " -f null - 2>&1)\""));
+        EXPECT_EQ(RunDriver(path), 0);
+        EXPECT_EQ(ReadFile(path), after);
+    }
+}
+
+} // namespace

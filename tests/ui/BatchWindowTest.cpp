@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batchwindow/BatchWindow.h"
+#include "dialogs/MessageDialog.h"
+#include "tests/support/StreamBuilder.h"
+#include "tests/ui/ModalDriver.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+using namespace testsupport;
+using namespace velmora;
+
+namespace {
+
+// A file manager's drop: one "file:" URI a line, the path's bytes
+// percent-encoded, whatever their encoding.
+QByteArray UriList(const std::vector<std::string>& paths) {
+    QByteArray list;
+    for (const std::string& path : paths)
+        list += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+    return list;
+}
+
+// Delivers a drop as Qt does: to the innermost widget under the point that
+// takes drops, looking no further than the window. False when none takes it;
+// else the action the window took goes to taken.
+bool DropAt(QWidget* window, QPoint point, const std::vector<std::string>& paths,
+            Qt::DropActions actions = Qt::CopyAction, Qt::DropAction* taken = nullptr) {
+    QWidget* target = window->childAt(point);
+    QPoint at = point;
+    if (target == nullptr) {
+        target = window;
+    } else {
+        at = target->mapFrom(window, point);
+    }
+    while (!target->acceptDrops()) {
+        if (target->isWindow())
+            return false;
+        at = target->mapToParent(at);
+        target = target->parentWidget();
+    }
+    QMimeData data;
+    data.setData("text/uri-list", UriList(paths));
+    // Shift asks for a move, where the source allows one.
+    const Qt::KeyboardModifiers keys =
+        actions & Qt::MoveAction ? Qt::ShiftModifier : Qt::NoModifier;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(target, &drop);
+    if (taken != nullptr)
+        *taken = drop.dropAction();
+    return drop.isAccepted();
+}
+
+QPoint CentreOf(QWidget* window, QWidget* control) {
+    return control->mapTo(window, control->rect().center());
+}
+
+class BatchWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = std::make_unique<BatchWindow>([this] { return listLook_; });
+        window_->settings() = BatchSettings{};
+        window_->settings().checkItems = true;
+        window_->settings().choices.Copyrighted = true;
+        window_->settings().choices.CopyrightedIndex = 1;
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    }
+    void TearDown() override { window_->close(); }
+
+    QWidget* Window() const { return window_.get(); }
+
+    std::string Good(const std::string& name) {
+        return dir_.Write(name, StreamBuilder().Frames(FrameSpec{}, 3).Bytes());
+    }
+    static bool Rewritten(const std::string& path) { return (ReadFile(path)[3] >> 3) & 1; }
+
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> paths;
+        for (int i = 0; i < window_->fileList->count(); ++i)
+            paths.push_back(
+                window_->fileList->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+        return paths;
+    }
+    QListWidgetItem* Item(int index) const { return window_->fileList->item(index); }
+
+    TempDir dir_;
+    TextLook listLook_;
+    std::unique_ptr<BatchWindow> window_;
+};
+
+TEST_F(BatchWindowTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClose) {
+    // A name that is not valid UTF-8 is rewritten under its own bytes.
+    const std::string a = Good("a.mp3");
+    const std::string b = Good("b\xff.mp3");
+    const std::string c = Good("c.mp3");
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {a, b, c}));
+    ASSERT_EQ(Listed(), (std::vector<std::string>{a, b, c}));
+    Item(2)->setCheckState(Qt::Unchecked);
+
+    bool buttonsEnabledDuringBatch = true;
+    bool visibleAfterCloseRequest = false;
+    QTimer::singleShot(0, Window(), [&] {
+        buttonsEnabledDuringBatch =
+            window_->browseButton->isEnabled() || window_->rewriteButton->isEnabled() ||
+            window_->settingsButton->isEnabled() || window_->folderButton->isEnabled();
+        window_->close();
+        visibleAfterCloseRequest = window_->isVisible();
+    });
+    QTest::mouseClick(window_->rewriteButton, Qt::LeftButton);
+
+    EXPECT_FALSE(buttonsEnabledDuringBatch);
+    EXPECT_TRUE(visibleAfterCloseRequest);
+    EXPECT_TRUE(Rewritten(a));
+    EXPECT_TRUE(Rewritten(b));
+    EXPECT_FALSE(Rewritten(c));
+    EXPECT_EQ(window_->runningNumberLabel->text(), "2");
+    EXPECT_EQ(window_->fileCountLabel->text(), "2 Files");
+    EXPECT_EQ(window_->windowTitle(), "Rewriting: OK");
+    EXPECT_EQ(window_->progressBar->value(), 2);
+    EXPECT_EQ(window_->progressBar->maximum(), 2);
+    ASSERT_EQ(Listed().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Item(i)->checkState(), Qt::Unchecked) << i;
+    EXPECT_TRUE(window_->rewriteButton->isEnabled());
+    // The close asked for during the batch happens once it has ended.
+    EXPECT_FALSE(window_->isVisible());
+
+    // Opening again starts empty, in the path field's font and colour.
+    listLook_.font = QFont("DejaVu Sans", 17);
+    listLook_.colour = QColor(0, 0, 255);
+    window_->show();
+    EXPECT_EQ(window_->fileList->count(), 0);
+    EXPECT_EQ(window_->windowTitle(), "Multiple File Browser");
+    EXPECT_EQ(window_->fileCountLabel->text(), "0 Files");
+    EXPECT_EQ(window_->fileList->font(), listLook_.font);
+    EXPECT_EQ(window_->fileList->palette().color(QPalette::Text), QColor(0, 0, 255));
+}
+
+TEST_F(BatchWindowTest, AFileDroppedWhileTheLastFileIsRewrittenIsReachedByTheSameBatch) {
+    const std::string first = Good("first.mp3");
+    const std::string dropped = Good("dropped.mp3");
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {first}));
+
+    // Arrives while the batch hands events on before rewriting its one file.
+    QTimer::singleShot(0, Window(), [&] {
+        EXPECT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {dropped}));
+    });
+    window_->onRewriteClicked();
+
+    EXPECT_TRUE(Rewritten(first));
+    EXPECT_TRUE(Rewritten(dropped));
+    EXPECT_EQ(window_->runningNumberLabel->text(), "2");
+    EXPECT_EQ(window_->fileCountLabel->text(), "1 Files");
+    EXPECT_EQ(Item(1)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(BatchWindowTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
+    const std::string missing = dir_.Path("gone.mp3");
+    const std::string after = Good("after.mp3");
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {missing, after}));
+
+    QString caption;
+    QString firstLine;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<MessageDialog*>(QApplication::activeModalWidget());
+        if (prompt == nullptr)
+            return;
+        poll.stop();
+        caption = prompt->windowTitle();
+        firstLine = prompt->line(0);
+        prompt->button(1)->click(); // Cancel
+    });
+    poll.start(10);
+    window_->onRewriteClicked();
+
+    EXPECT_EQ(caption, "gone.mp3");
+    EXPECT_EQ(firstLine, "Cannot open the file.");
+    EXPECT_EQ(window_->windowTitle(), "Canceled");
+    EXPECT_FALSE(Rewritten(after));
+    EXPECT_EQ(Item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+}
+
+TEST_F(BatchWindowTest, OnlyTheListTakesDrops) {
+    const std::string file = Good("song.mp3");
+    std::filesystem::create_directories(dir_.Path("folder"));
+    const std::string inFolder = Good("folder/in.wav");
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             window_->rewriteButton, window_->settingsButton, window_->checkAllButton,
+             window_->rewrittenLabel, window_->progressBar, window_->fileCountLabel}) {
+        EXPECT_FALSE(DropAt(Window(), CentreOf(Window(), control), {file}))
+            << control->objectName().toStdString();
+    }
+    EXPECT_FALSE(DropAt(Window(), QPoint(1, 1), {file}));
+    EXPECT_EQ(window_->fileList->count(), 0);
+
+    EXPECT_TRUE(
+        DropAt(Window(), CentreOf(Window(), window_->fileList), {dir_.Path("folder"), file}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{inFolder, file}));
+}
+
+TEST_F(BatchWindowTest, TheListTakesADropAsACopyNeverAsAMove) {
+    const std::string file = Good("song.mp3");
+    const QPoint list = CentreOf(Window(), window_->fileList);
+
+    // A file manager deletes what it moved; the list only reads the paths.
+    EXPECT_FALSE(DropAt(Window(), list, {file}, Qt::MoveAction));
+    EXPECT_EQ(window_->fileList->count(), 0);
+    Qt::DropAction taken = Qt::IgnoreAction;
+    EXPECT_TRUE(DropAt(Window(), list, {file}, Qt::CopyAction | Qt::MoveAction, &taken));
+    EXPECT_EQ(taken, Qt::CopyAction);
+    EXPECT_EQ(Listed(), std::vector<std::string>{file});
+}
+
+TEST_F(BatchWindowTest, TheSmallButtonsShowTheirBoxesAndSetEveryMark) {
+    window_->settings().checkItems = false;
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList),
+                       {dir_.Path("a.mp3"), dir_.Path("b.mp3")}));
+    EXPECT_FALSE(window_->checkAllButton->icon().pixmap(16, 16).isNull());
+    EXPECT_FALSE(window_->uncheckAllButton->icon().pixmap(16, 16).isNull());
+
+    QTest::mouseClick(window_->checkAllButton, Qt::LeftButton);
+    EXPECT_EQ(Item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+    QTest::mouseClick(window_->uncheckAllButton, Qt::LeftButton);
+    EXPECT_EQ(Item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(BatchWindowTest, TabMovesThroughSettingsBrowseFolderRewriteAndTheList) {
+    std::vector<QString> order;
+    QWidget* widget = window_->settingsButton;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order.push_back(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != window_->settingsButton);
+    EXPECT_EQ(order, (std::vector<QString>{"settingsButton", "browseButton", "folderButton",
+                                           "rewriteButton", "fileList"}));
+}
+
+TEST_F(BatchWindowTest, BrowseStartsInTheInitialFolderAndAddsWhatIsNotListed) {
+    const std::string a = Good("a.mp3");
+    const std::string b = Good("b.mp2");
+    const std::string root = std::filesystem::path(dir_.Path("")).parent_path().string();
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {a}));
+    Item(0)->setCheckState(Qt::Unchecked);
+    window_->settings().initialFolder = root;
+
+    QString title;
+    QString directory;
+    QStringList filters;
+    QString filter;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* names = modal->findChild<QLineEdit*>("fileNameEdit");
+        if (dialog == nullptr || names == nullptr) {
+            ADD_FAILURE() << "no file dialog";
+            modal->close();
+            return;
+        }
+        title = dialog->windowTitle();
+        directory = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        filter = dialog->selectedNameFilter();
+        // Typed as a user types several names; selectFile() leaves a focused
+        // name field alone.
+        names->setText("\"b.mp2\" \"a.mp3\"");
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
+    });
+    QTest::mouseClick(window_->browseButton, Qt::LeftButton);
+
+    EXPECT_EQ(driver.Count(), 1);
+    EXPECT_EQ(title, "Select MPEG/Audio files you want to change flags.");
+    EXPECT_EQ(directory, QString::fromStdString(root));
+    EXPECT_EQ(filters,
+              (QStringList{"Supported Files (*.mp1 *.mp2 *.mp3 *.wav *.rmp)",
+                           "MPEG/Audio Files(.mp1; .mp2.; .mp3) (*.mp1 *.mp2 *.mp3)",
+                           "RIFF/WAVE Files(.wav) (*.wav)", "RIFF/MP3 Files(.rmp) (*.rmp)"}));
+    EXPECT_EQ(filter, filters.value(0));
+    // The listed file keeps its place and its cleared mark; the new one follows, checked.
+    EXPECT_EQ(Listed(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(Item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(window_->settings().initialFolder, root);
+}
+
+TEST_F(BatchWindowTest, FolderAsksForAFolderAndListsItsSupportedFiles) {
+    std::filesystem::create_directories(dir_.Path("album/disc"));
+    const std::string top = Good("album/top.mp3");
+    const std::string deep = Good("album/disc/deep.wav");
+    Good("album/skipped.mp2");
+    window_->settings().subFolders = true;
+
+    QString title;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no file dialog";
+            modal->close();
+            return;
+        }
+        title = dialog->windowTitle();
+        dialog->setDirectory(QString::fromStdString(dir_.Path("album")));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
+    });
+    QTest::mouseClick(window_->folderButton, Qt::LeftButton);
+
+    EXPECT_EQ(title, "Select a folder.");
+    std::vector<std::string> listed = Listed();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{deep, top}));
+    EXPECT_TRUE(window_->browseButton->isEnabled());
+    EXPECT_EQ(window_->fileCountLabel->text(), "0 Files");
+}
+
+TEST_F(BatchWindowTest, TheWindowFrameFollowsItsDesign) {
+    EXPECT_EQ(window_->minimumSize(), QSize(300, 200));
+    const Qt::WindowFlags flags = window_->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    // The push buttons keep their distance to the right and bottom edges; the
+    // list and the progress bar grow with the window.
+    auto distance = [this](QWidget* control) {
+        const QRect at(control->mapTo(Window(), QPoint(0, 0)), control->size());
+        return QSize(window_->width() - at.right(), window_->height() - at.bottom());
+    };
+    const QSize rewrite = distance(window_->rewriteButton);
+    const QSize settings = distance(window_->settingsButton);
+    const QSize list = window_->fileList->size();
+    const int bar = window_->progressBar->width();
+    window_->resize(window_->width() + 100, window_->height() + 150);
+    QApplication::processEvents();
+    EXPECT_EQ(distance(window_->rewriteButton), rewrite);
+    EXPECT_EQ(distance(window_->settingsButton), settings);
+    EXPECT_EQ(window_->fileList->size(), list + QSize(100, 150));
+    EXPECT_EQ(window_->progressBar->width(), bar + 100);
+}
+
+TEST_F(BatchWindowTest, EnterInTheListPressesNoButton) {
+    int clicks = 0;
+    QObject counting; // ends the connections with the test
+    for (QPushButton* button : {window_->settingsButton, window_->browseButton,
+                                window_->folderButton, window_->rewriteButton})
+        QObject::connect(button, &QPushButton::clicked, &counting, [&clicks] { ++clicks; });
+    ModalDriver driver([](QWidget* modal) { modal->close(); });
+
+    window_->activateWindow();
+    window_->fileList->setFocus();
+    QTest::keyClick(window_->fileList, Qt::Key_Return);
+    QTest::keyClick(window_->fileList, Qt::Key_Enter);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(driver.Count(), 0);
+    EXPECT_TRUE(window_->isVisible());
+
+    // A push button with the focus still takes Enter.
+    window_->settingsButton->setFocus();
+    QTest::keyClick(window_->settingsButton, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractButton>
+#include <QDialog>
+
+#include <functional>
+
+// Shows the dialog modally, runs the steps once it is up, and returns its
+// result; a dialog the steps left open is closed with -1.
+int ExecWith(QDialog& dialog, std::function<void()> steps);
+
+// Clicks a check box or radio button on its indicator, where a click counts.
+void ClickIndicator(QAbstractButton* button);

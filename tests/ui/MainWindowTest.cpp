@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwindow/MainWindow.h"
+#include "platform/ExecutablePath.h"
+#include "tests/support/StreamBuilder.h"
+#include "tests/ui/ModalDriver.h"
+
+#include <QFileDialog>
+#include <QIcon>
+#include <QListView>
+#include <QMimeData>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace testsupport;
+using namespace velmora;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // No settings left by an earlier run: the window starts from its defaults.
+        std::filesystem::remove(SettingsFilePath(ExecutablePath()));
+        window = std::make_unique<MainWindow>();
+        mainWindow = window.get();
+    }
+
+    void ShowWith(const std::vector<std::string>& arguments) {
+        mainWindow->setCommandLine(arguments);
+        mainWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
+        QTest::qWait(20); // the tail of the first showing runs from the loop
+    }
+
+    int ExpectedHeight() const {
+        return mainWindow->menuBar()->sizeHint().height() +
+               mainWindow->toolArea->heightForWidth(mainWindow->toolArea->width());
+    }
+
+    std::unique_ptr<MainWindow> window;
+    MainWindow* mainWindow = nullptr;
+    TempDir dir;
+    std::string song = dir.Write("song.mp3", StreamBuilder().Frames(FrameSpec{}, 3).Bytes());
+};
+
+// The colour a list shows left of its item's text.
+QColor BackgroundOf(QWidget* list) {
+    const QImage image = list->grab().toImage();
+    return image.pixelColor(3, image.height() / 2);
+}
+
+TEST_F(MainWindowTest, TheCommandLineFileIsOpenWhenTheWindowIsFirstShown) {
+    ShowWith({song});
+    EXPECT_EQ(mainWindow->pathField->text().toStdString(), song);
+    EXPECT_TRUE(mainWindow->saveAction->isEnabled());
+    for (QComboBox* list : {mainWindow->privateList, mainWindow->originalList,
+                            mainWindow->copyrightList, mainWindow->emphasisList}) {
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_EQ(list->currentIndex(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, PickingInAListColoursIt) {
+    ShowWith({song});
+    mainWindow->privateList->setFocus();
+    QTest::keyClick(mainWindow->privateList, Qt::Key_Down);
+    mainWindow->copyrightList->setFocus();
+    QTest::keyClick(mainWindow->copyrightList, Qt::Key_Down);
+
+    EXPECT_TRUE(mainWindow->modified());
+    EXPECT_EQ(mainWindow->privateList->currentText(), "Yes");
+    EXPECT_EQ(BackgroundOf(mainWindow->privateList), QColor(255, 0, 0));
+    EXPECT_EQ(BackgroundOf(mainWindow->copyrightList), QColor(255, 255, 0));
+    EXPECT_EQ(BackgroundOf(mainWindow->originalList), QColor(255, 255, 255));
+}
+
+TEST_F(MainWindowTest, ADropOpensTheFirstFile) {
+    ShowWith({});
+    const std::string second = dir.Write("second.mp3", ReadFile(song));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(song)),
+                  QUrl::fromLocalFile(QString::fromStdString(second))});
+    // Qt hands a drop to the widget that accepted the drag's entering.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mainWindow, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mainWindow, &drop);
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !mainWindow->pathField->text().isEmpty(); }, 2000));
+    EXPECT_EQ(mainWindow->fileName(), song);
+}
+
+TEST_F(MainWindowTest, ADropIsTakenAsACopyNeverAsAMove) {
+    ShowWith({});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(song))});
+    // Shift asks the file manager for a move, after which it may delete the file.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(20, 20), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(mainWindow, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(20, 20), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(mainWindow, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !mainWindow->fileName().empty(); }, 2000));
+    EXPECT_TRUE(std::filesystem::exists(song));
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirActions) {
+    ShowWith({song});
+    ModalDriver closer([](QWidget* modal) { modal->close(); });
+    const struct {
+        QAction* action;
+        const char* keys;
+    } cases[] = {
+        {mainWindow->openAction, "Ctrl+O"},     {mainWindow->saveAction, "Ctrl+S"},
+        {mainWindow->multipleAction, "Ctrl+M"}, {mainWindow->fontAction, "Ctrl+F"},
+        {mainWindow->frameAction, "Ctrl+R"},    {mainWindow->timeStampAction, "Ctrl+T"},
+        {mainWindow->exitAction, "Ctrl+X"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QSignalSpy triggered(c.action, &QAction::triggered);
+        // Under load the offscreen platform can hand the focus to a dialog
+        // after it has closed, and the window then still counts as active
+        // through it; ask for the focus back and wait for the widgets to see it.
+        mainWindow->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == mainWindow; }));
+        QTest::keySequence(mainWindow, QKeySequence(c.keys));
+        EXPECT_EQ(triggered.count(), 1);
+    }
+    EXPECT_FALSE(mainWindow->isVisible()); // Ctrl+X closed it
+}
+
+TEST_F(MainWindowTest, HeightFollowsTheToolAreaWhenABandGetsARowOfItsOwn) {
+    ShowWith({});
+    ToolArea* bar = mainWindow->toolArea;
+    const int before = mainWindow->height();
+    EXPECT_EQ(before, ExpectedHeight());
+
+    // Drag the "Emphasis :" band by its grip below the last row.
+    const QRect band = bar->bandRect(bar->positionOfBand(5));
+    const QPoint grip(band.left() + 3, band.center().y());
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, QPoint(grip.x(), bar->height() + 10));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(grip.x(), bar->height() + 10));
+
+    EXPECT_TRUE(bar->bandBreak(bar->positionOfBand(5)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow->height() > before; }, 2000));
+    EXPECT_EQ(mainWindow->height(), ExpectedHeight());
+    EXPECT_EQ(mainWindow->minimumHeight(), mainWindow->maximumHeight());
+    EXPECT_LE(mainWindow->maximumWidth(), mainWindow->screen()->availableGeometry().width());
+}
+
+TEST_F(MainWindowTest, TheOpenDialogShowsSupportedFilesWhateverTheirCaseAndOpensTheChoice) {
+    const std::string music = dir.Path("music");
+    std::filesystem::create_directory(music);
+    dir.Write("music/SONG.MP3", ReadFile(song));
+    dir.Write("music/b.wav", {});
+    dir.Write("music/notes.txt", {});
+    // Native dialogs of some desktops match the patterns letter case and all.
+    EXPECT_TRUE(mainWindow->openDialog->testOption(QFileDialog::DontUseNativeDialog));
+    ShowWith({});
+    mainWindow->setInitialFolder(music);
+
+    QStringList listed;
+    QString startFolder;
+    int ticks = 0;
+    ModalDriver chooser([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        // The folder is read in the background: wait for its files.
+        const auto* view = dialog->findChild<QListView*>("listView");
+        const QModelIndex folder = view->rootIndex();
+        const int rows = view->model()->rowCount(folder);
+        if (++ticks > 300) {
+            dialog->reject(); // rather than wait for good
+            return;
+        }
+        if (rows < 2)
+            return;
+        for (int row = 0; row < rows; ++row)
+            listed << view->model()->index(row, 0, folder).data().toString();
+        startFolder = dialog->directory().path();
+        // As typed by the user into the file name field.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("SONG.MP3");
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its own
+    });
+    mainWindow->openAction->trigger();
+
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, (QStringList{"b.wav", "SONG.MP3"}));
+    EXPECT_EQ(startFolder.toStdString(), music);
+    EXPECT_EQ(mainWindow->fileName(), music + "/SONG.MP3");
+    EXPECT_EQ(mainWindow->initialFolder(), music);
+    EXPECT_TRUE(mainWindow->privateList->isEnabled());
+}
+
+TEST_F(MainWindowTest, WindowCommandsLeaveTheOpenFileAndItsChangesAlone) {
+    ShowWith({song});
+    mainWindow->privateList->setFocus();
+    QTest::keyClick(mainWindow->privateList, Qt::Key_Down);
+    ASSERT_TRUE(mainWindow->modified());
+
+    int multipleRuns = 0;
+    mainWindow->setMultipleCommand([&multipleRuns] { ++multipleRuns; });
+    std::vector<std::string> shown;
+    ModalDriver closer([&](QWidget* modal) {
+        shown.push_back(modal->objectName().toStdString());
+        modal->close();
+    });
+    for (QAction* command : {mainWindow->multipleAction, mainWindow->frameAction,
+                             mainWindow->timeStampAction, mainWindow->aboutAction})
+        command->trigger();
+
+    EXPECT_EQ(multipleRuns, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"frameScopeDialog", "timeStampDialog", "aboutBox"}));
+    EXPECT_EQ(mainWindow->fileName(), song);
+    EXPECT_TRUE(mainWindow->modified());
+    EXPECT_EQ(mainWindow->privateList->currentIndex(), 1);
+    EXPECT_EQ(BackgroundOf(mainWindow->privateList), QColor(255, 0, 0));
+}
+
+TEST(ApplicationIcon, TheWindowIconIsBuiltIn) {
+    EXPECT_FALSE(QIcon(":/icons/velmora.svg").pixmap(48).isNull());
+}
+
+} // namespace

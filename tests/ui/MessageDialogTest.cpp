@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/MessageDialog.h"
+#include "tests/ui/ModalDriver.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace velmora;
+
+TEST(MessageDialog, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
+    MessageDialog flagChanged(MessageDialogKind::FlagChanged);
+    MessageDialog save(MessageDialogKind::Save);
+    MessageDialog multiError(MessageDialogKind::BatchError);
+    MessageDialog cannotOpen(MessageDialogKind::CannotOpen);
+    const struct {
+        MessageDialog* dialog;
+        std::vector<Qt::Key> keys;
+        int result;
+    } cases[] = {
+        {&flagChanged, {Qt::Key_Return}, 6},
+        {&flagChanged, {Qt::Key_Escape}, 2},
+        {&save, {Qt::Key_Return}, 1},
+        {&save, {Qt::Key_Escape}, 2},
+        {&multiError, {Qt::Key_Return}, 1},
+        {&multiError, {Qt::Key_Escape}, 2},
+        // Without a cancel button Esc does nothing.
+        {&cannotOpen, {Qt::Key_Escape, Qt::Key_Return}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        std::vector<bool> visibleAfterKey;
+        ModalDriver driver([&](QWidget* modal) {
+            for (Qt::Key key : c.keys) {
+                QTest::keyClick(KeyTarget(modal), key);
+                visibleAfterKey.push_back(modal->isVisible());
+            }
+        });
+        EXPECT_EQ(c.dialog->exec(), c.result);
+        EXPECT_EQ(visibleAfterKey.size(), c.keys.size());
+        EXPECT_EQ(visibleAfterKey.front(), c.keys.size() > 1);
+    }
+}
+
+TEST(MessageDialog, FixedSizesButtonsAndCaptions) {
+    MessageDialog cannotOpen(MessageDialogKind::CannotOpen);
+    MessageDialog unsupported(MessageDialogKind::Unsupported);
+    MessageDialog save(MessageDialogKind::Save);
+    MessageDialog rewriteFail(MessageDialogKind::RewriteFail);
+    MessageDialog flagChanged(MessageDialogKind::FlagChanged);
+    MessageDialog multiError(MessageDialogKind::BatchError);
+    const struct {
+        MessageDialog* dialog;
+        QSize size;
+        QStringList buttons;
+        QString caption;
+    } cases[] = {
+        {&cannotOpen, {230, 77}, {"&OK"}, ""},
+        {&unsupported, {230, 78}, {"&OK"}, ""},
+        {&save, {229, 88}, {"&OK", "&Cancel"}, ""},
+        {&rewriteFail, {229, 78}, {"&OK"}, "Rewriting Failure"},
+        {&flagChanged, {256, 85}, {"&Yes", "&No", "&Cancel"}, ""},
+        {&multiError, {270, 88}, {"C&ontinue", "&Cancel"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        EXPECT_EQ(c.dialog->size(), c.size);
+        EXPECT_EQ(c.dialog->minimumSize(), c.dialog->maximumSize());
+        EXPECT_FALSE(c.dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(c.dialog->windowTitle(), c.caption);
+        auto buttons = c.dialog->findChildren<QPushButton*>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        QStringList captions;
+        for (QPushButton* button : buttons)
+            captions << button->text();
+        EXPECT_EQ(captions, c.buttons);
+    }
+}

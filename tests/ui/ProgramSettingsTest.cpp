@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ProgramWindows.h"
+#include "platform/ExecutablePath.h"
+#include "tests/support/StreamBuilder.h"
+
+#include "tests/ui/GuiSteps.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+// The program's windows while a test runs them.
+std::unique_ptr<ProgramWindows> windows;
+
+MainWindow* Main() {
+    return &windows->mainWindow();
+}
+
+BatchWindow* Batch() {
+    return &windows->batchWindow();
+}
+
+FrameScopeDialog* FrameDialog() {
+    return Main()->findChild<FrameScopeDialog*>();
+}
+
+BatchSettingsDialog* BatchDialog() {
+    return Batch()->findChild<BatchSettingsDialog*>();
+}
+
+std::vector<int> BandOrder() {
+    std::vector<int> order;
+    for (int position = 0; position < Main()->toolArea->bandCount(); ++position)
+        order.push_back(Main()->toolArea->bandIdAt(position));
+    return order;
+}
+
+std::vector<int> BandWidths() {
+    std::vector<int> widths;
+    for (int position = 0; position < Main()->toolArea->bandCount(); ++position)
+        widths.push_back(Main()->toolArea->bandWidth(position));
+    return widths;
+}
+
+// One run of the program with its settings file beside it: all windows
+// built, the main window shown, the steps, the main window closed.
+void RunProgramWith(const std::function<void()>& steps) {
+    windows = std::make_unique<ProgramWindows>();
+    Main()->show();
+    QApplication::processEvents();
+    steps();
+    Main()->close();
+    windows.reset();
+}
+
+TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
+    testsupport::TempDir folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.Path("velmora"));
+
+    std::vector<int> widths;
+    RunProgramWith([&widths] {
+        EXPECT_TRUE(Main()->firstFrameOnly());
+        EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(ExecWith(*FrameDialog(),
+                           [] {
+                               ClickIndicator(FrameDialog()->allFramesButton);
+                               QTest::mouseClick(FrameDialog()->okButton, Qt::LeftButton);
+                           }),
+                  1);
+        // The "Emphasis :" band moved to the front of its row, taking its start.
+        Main()->toolArea->moveBand(5, 2);
+        Main()->toolArea->setBandBreak(2, true);
+        Main()->toolArea->setBandBreak(3, false);
+        widths = BandWidths();
+
+        // The multiple-file window keeps its own group, saved when it closes.
+        EXPECT_TRUE(Batch()->settings().subFolders);
+        ExecWith(*Batch(), [] {
+            EXPECT_EQ(ExecWith(*BatchDialog(),
+                               [] {
+                                   ClickIndicator(BatchDialog()->subFoldersBox);
+                                   QTest::mouseClick(BatchDialog()->okButton, Qt::LeftButton);
+                               }),
+                      1);
+            Batch()->close();
+        });
+    });
+    ASSERT_TRUE(std::filesystem::exists(folder.Path("velmora.ini")));
+
+    RunProgramWith([&widths] {
+        EXPECT_FALSE(Main()->firstFrameOnly());
+        EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 5, 2, 3, 4}));
+        EXPECT_EQ(BandWidths(), widths);
+        EXPECT_FALSE(Batch()->settings().subFolders);
+        EXPECT_TRUE(Batch()->settings().checkItems);
+        EXPECT_TRUE(Main()->toolArea->bandBreak(2));
+        EXPECT_FALSE(Main()->toolArea->bandBreak(3));
+        EXPECT_EQ(ExecWith(*FrameDialog(),
+                           [] { EXPECT_TRUE(FrameDialog()->allFramesButton->isChecked()); }),
+                  -1);
+    });
+    SetExecutablePathForTests(programPath);
+}
+
+TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat) {
+    testsupport::TempDir folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.Path("velmora"));
+    IniFile store(folder.Path("velmora.ini"));
+    windows = std::make_unique<ProgramWindows>();
+
+    Batch()->settings().noErrorPrompt = true;
+    ExecWith(*Batch(), [] { QTest::keyClick(Batch(), Qt::Key_Escape); });
+    EXPECT_FALSE(Batch()->isVisible());
+    EXPECT_TRUE(store.ReadBool("Multi", "NoErrorDbox", false));
+    EXPECT_EQ(store.ReadInteger("Multi", "EmphasisIndex", -1), 0);
+    EXPECT_EQ(store.ReadString("Form", "Top", "none"), "none");
+
+    // The close box, with nothing changed but one index: the second close wins.
+    Batch()->settings().noErrorPrompt = false;
+    Batch()->settings().choices.EmphasisIndex = 3;
+    ExecWith(*Batch(), [] { Batch()->close(); });
+    EXPECT_FALSE(Batch()->isVisible());
+    EXPECT_FALSE(store.ReadBool("Multi", "NoErrorDbox", true));
+    EXPECT_EQ(store.ReadInteger("Multi", "EmphasisIndex", -1), 3);
+
+    windows.reset();
+    SetExecutablePathForTests(programPath);
+}
+
+TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
+    testsupport::TempDir folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.Path("velmora"));
+
+    auto answerFontDialog = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QFont chosen("DejaVu Sans");
+            chosen.setPointSize(ok ? 12 : 20);
+            chosen.setBold(true);
+            dialog->setCurrentFont(chosen);
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    QString family;
+    RunProgramWith([&] {
+        EXPECT_EQ(Main()->pathField->font().pixelSize(), 13);
+        answerFontDialog(false);
+        Main()->fontAction->trigger();
+        EXPECT_EQ(Main()->pathField->font().pixelSize(), 13);
+        EXPECT_FALSE(Main()->pathField->font().bold());
+        answerFontDialog(true);
+        Main()->fontAction->trigger();
+        family = Main()->pathField->font().family();
+        EXPECT_TRUE(Main()->pathField->font().bold());
+    });
+
+    IniFile store(folder.Path("velmora.ini"));
+    EXPECT_EQ(store.ReadString("Font", "Name", ""), family.toStdString());
+    EXPECT_EQ(store.ReadInteger("Font", "Size", 0), 12);
+    EXPECT_TRUE(store.ReadBool("Font\\Style", "IsBold", false));
+    RunProgramWith([&] {
+        EXPECT_EQ(Main()->pathField->font().family(), family);
+        EXPECT_TRUE(Main()->pathField->font().bold());
+        EXPECT_EQ(Main()->pathField->font().pixelSize(),
+                  12 * Main()->pathField->logicalDpiY() / 72);
+    });
+    SetExecutablePathForTests(programPath);
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/BatchSettingsDialog.h"
+#include "dialogs/FrameScopeDialog.h"
+#include "dialogs/TimeStampDialog.h"
+#include "widgets/PathFieldFont.h"
+
+#include "tests/ui/GuiSteps.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+TEST(FrameDialogGui, CancelAndEscKeepTheSettingOKStoresIt) {
+    bool firstFrameOnly = true;
+    FrameScopeDialog dialog(firstFrameOnly);
+
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           EXPECT_TRUE(dialog.firstFrameOnlyButton->isChecked());
+                           ClickIndicator(dialog.allFramesButton);
+                           EXPECT_TRUE(dialog.allFramesButton->isChecked());
+                           QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+                       }),
+              2);
+    EXPECT_TRUE(firstFrameOnly);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           EXPECT_TRUE(dialog.firstFrameOnlyButton->isChecked());
+                           dialog.allFramesButton->setChecked(true);
+                           QTest::keyClick(&dialog, Qt::Key_Escape);
+                       }),
+              2);
+    EXPECT_TRUE(firstFrameOnly);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           dialog.allFramesButton->setChecked(true);
+                           dialog.allFramesButton->setFocus();
+                           QTest::keyClick(dialog.allFramesButton, Qt::Key_Return);
+                       }),
+              1);
+    EXPECT_FALSE(firstFrameOnly);
+    EXPECT_EQ(ExecWith(dialog, [&] { EXPECT_TRUE(dialog.allFramesButton->isChecked()); }), -1);
+    EXPECT_EQ(dialog.size(), QSize(308, 91));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST(OtherDialogGui, TheCloseBoxChangesNothing) {
+    bool keepTimeStamps = true;
+    TimeStampDialog dialog(keepTimeStamps);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           EXPECT_TRUE(dialog.keepTimeStampsBox->isChecked());
+                           dialog.keepTimeStampsBox->setChecked(false);
+                           dialog.close();
+                       }),
+              2);
+    EXPECT_TRUE(keepTimeStamps);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           dialog.keepTimeStampsBox->setChecked(false);
+                           QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                       }),
+              1);
+    EXPECT_FALSE(keepTimeStamps);
+}
+
+TEST(MultiSettingDialogGui, ListsFollowTheirCheckBoxesAndNoPickStoresMinusOne) {
+    BatchSettings settings;
+    settings.choices.Private = false;
+    settings.choices.PrivateIndex = 1;
+    settings.choices.Emphasis = true;
+    settings.choices.EmphasisIndex = 7;
+    settings.removeItems = true;
+    BatchSettingsDialog dialog(settings);
+
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           EXPECT_EQ(dialog.pos(), QPoint(397, 65));
+                           EXPECT_FALSE(dialog.privateList->isEnabled());
+                           EXPECT_EQ(dialog.privateList->currentIndex(), 1);
+                           EXPECT_TRUE(dialog.emphasisList->isEnabled());
+                           EXPECT_EQ(dialog.emphasisList->currentIndex(), -1);
+                           EXPECT_TRUE(dialog.removeItemsBox->isChecked());
+                           ClickIndicator(dialog.privateBox);
+                           EXPECT_TRUE(dialog.privateList->isEnabled());
+                           EXPECT_EQ(dialog.privateList->currentIndex(), 1);
+                           QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                       }),
+              1);
+    EXPECT_TRUE(settings.choices.Private);
+    EXPECT_EQ(settings.choices.PrivateIndex, 1);
+    EXPECT_EQ(settings.choices.EmphasisIndex, -1);
+    EXPECT_TRUE(settings.removeItems);
+}
+
+TEST(MultiSettingDialogGui, EveryControlShowsAndStoresItsOwnField) {
+    // Each option differs from its neighbours, so a swapped control shows.
+    BatchSettings shown;
+    shown.choices = {.Private = true,
+                     .PrivateIndex = 1,
+                     .Original = false,
+                     .OriginalIndex = -5,
+                     .Copyrighted = true,
+                     .CopyrightedIndex = 1,
+                     .Emphasis = false,
+                     .EmphasisIndex = 2,
+                     .FirstFrameOnly = false,
+                     .NotUpdateTimeStamp = false};
+    shown.removeItems = true;
+    shown.checkItems = true;
+    shown.subFolders = false;
+    shown.noErrorPrompt = true;
+    shown.initialFolder = "/music";
+    BatchSettings settings = shown;
+    BatchSettingsDialog dialog(settings);
+
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           EXPECT_FALSE(dialog.firstFrameOnlyButton->isChecked());
+                           EXPECT_TRUE(dialog.allFramesButton->isChecked());
+                           EXPECT_TRUE(dialog.removeItemsBox->isChecked());
+                           EXPECT_FALSE(dialog.keepTimeStampsBox->isChecked());
+                           EXPECT_TRUE(dialog.checkItemsBox->isChecked());
+                           EXPECT_FALSE(dialog.subFoldersBox->isChecked());
+                           EXPECT_TRUE(dialog.noErrorPromptBox->isChecked());
+                           EXPECT_TRUE(dialog.privateList->isEnabled());
+                           EXPECT_FALSE(dialog.originalList->isEnabled());
+                           EXPECT_TRUE(dialog.copyrightList->isEnabled());
+                           EXPECT_FALSE(dialog.emphasisList->isEnabled());
+                           EXPECT_EQ(dialog.originalList->currentIndex(), -1);
+                           EXPECT_EQ(dialog.emphasisList->currentIndex(), 2);
+                           QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                       }),
+              1);
+    EXPECT_EQ(settings.choices.FirstFrameOnly, shown.choices.FirstFrameOnly);
+    EXPECT_EQ(settings.choices.NotUpdateTimeStamp, shown.choices.NotUpdateTimeStamp);
+    EXPECT_EQ(settings.removeItems, shown.removeItems);
+    EXPECT_EQ(settings.checkItems, shown.checkItems);
+    EXPECT_EQ(settings.subFolders, shown.subFolders);
+    EXPECT_EQ(settings.noErrorPrompt, shown.noErrorPrompt);
+    EXPECT_EQ(settings.choices.Private, shown.choices.Private);
+    EXPECT_EQ(settings.choices.Original, shown.choices.Original);
+    EXPECT_EQ(settings.choices.Copyrighted, shown.choices.Copyrighted);
+    EXPECT_EQ(settings.choices.Emphasis, shown.choices.Emphasis);
+    EXPECT_EQ(settings.choices.PrivateIndex, 1);
+    EXPECT_EQ(settings.choices.OriginalIndex, -1);
+    EXPECT_EQ(settings.choices.CopyrightedIndex, 1);
+    EXPECT_EQ(settings.choices.EmphasisIndex, 2);
+    EXPECT_EQ(settings.initialFolder, "/music");
+}
+
+TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder) {
+    BatchSettings settings;
+    settings.choices.Private = settings.choices.Original = settings.choices.Copyrighted =
+        settings.choices.Emphasis = true;
+    BatchSettingsDialog dialog(settings);
+    const QStringList noYes = {"No", "Yes"};
+    const struct {
+        QWidget* control;
+        QString text;      // of a group box or a button
+        QStringList items; // of a list
+        int left, top, width;
+    } design[] = {
+        {dialog.scopeGroup, " Rewrites ", {}, 8, 8, 422},
+        {dialog.firstFrameOnlyButton, "The First Frame Only", {}, 16, 20, 153},
+        {dialog.allFramesButton, "All Frames", {}, 232, 20, 113},
+        {dialog.flagsGroup, " Flags ", {}, 8, 62, 422},
+        {dialog.privateBox, "Private", {}, 16, 21, 81},
+        {dialog.privateList, {}, noYes, 110, 17, 97},
+        {dialog.originalBox, "Original", {}, 224, 21, 65},
+        {dialog.originalList, {}, noYes, 312, 17, 97},
+        {dialog.copyrightBox, "Copyrighted", {}, 16, 54, 89},
+        {dialog.copyrightList, {}, noYes, 110, 50, 97},
+        {dialog.emphasisBox, "Emphasis", {}, 224, 54, 81},
+        {dialog.emphasisList, {}, {"None", "50/15 microsec", "Invalid", "CCITT j.17"}, 312, 50, 97},
+        {dialog.keepTimeStampsBox, "Don't update time stamps", {}, 16, 158, 177},
+        {dialog.removeItemsBox, "Remove succesful items from the list box", {}, 16, 181, 273},
+        {dialog.checkItemsBox, "Check listed Items by default", {}, 16, 202, 209},
+        {dialog.subFoldersBox, "Search files in Sub-directories.", {}, 16, 224, 216},
+        {dialog.noErrorPromptBox, "Don't show error dialog.", {}, 16, 244, 209},
+        {dialog.okButton, "&OK", {}, 355, 199, 75},
+        {dialog.cancelButton, "&Cancel", {}, 356, 231, 75},
+    };
+    QStringList tabStops;
+    for (const auto& item : design) {
+        SCOPED_TRACE(item.control->objectName().toStdString());
+        EXPECT_EQ(item.control->geometry().topLeft(), QPoint(item.left, item.top));
+        EXPECT_EQ(item.control->width(), item.width);
+        if (auto* box = qobject_cast<QGroupBox*>(item.control))
+            EXPECT_EQ(box->title(), item.text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(item.control))
+            EXPECT_EQ(button->text(), item.text);
+        else if (auto* list = qobject_cast<QComboBox*>(item.control)) {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->itemText(i);
+            EXPECT_EQ(items, item.items);
+        }
+        if (item.control->focusPolicy() & Qt::TabFocus)
+            tabStops << item.control->objectName();
+    }
+    // Every control but the two group boxes takes the focus.
+    EXPECT_EQ(tabStops.size(), 17);
+    ExecWith(dialog, [&] {
+        EXPECT_EQ(dialog.size(), QSize(445, 272));
+        dialog.firstFrameOnlyButton->setFocus();
+        QStringList reached = {dialog.focusWidget()->objectName()};
+        for (int step = 1; step < tabStops.size(); ++step) {
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+            reached << dialog.focusWidget()->objectName();
+        }
+        EXPECT_EQ(reached.join(" ").toStdString(), tabStops.join(" ").toStdString());
+    });
+}
+
+TEST(MultiSettingDialogGui, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
+    BatchSettings settings;
+    BatchSettingsDialog dialog(settings);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           dialog.noErrorPromptBox->setChecked(true);
+                           QTest::keyClick(&dialog, Qt::Key_Escape);
+                           EXPECT_TRUE(dialog.isVisible());
+                           dialog.removeItemsBox->setFocus();
+                           QTest::keyClick(dialog.removeItemsBox, Qt::Key_Return);
+                           EXPECT_TRUE(dialog.isVisible());
+                           dialog.cancelButton->setFocus();
+                           QTest::keyClick(dialog.cancelButton, Qt::Key_Return);
+                       }),
+              2);
+    EXPECT_FALSE(settings.noErrorPrompt);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           EXPECT_FALSE(dialog.noErrorPromptBox->isChecked());
+                           dialog.close();
+                       }),
+              2);
+}
+
+TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
+    QLineEdit field;
+    FontRecord shown;
+    shown.Charset = 204;
+    shown.Color = 0x000000FF; // red
+    shown.Name = "DejaVu Sans";
+    shown.Height = -16;
+    ApplyPathFieldFont(field, shown);
+    EXPECT_EQ(field.palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(field.font().pixelSize(), 16);
+
+    auto answerFontDialog = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QFont chosen("DejaVu Sans Mono");
+            chosen.setPointSize(12);
+            // Bold: the one extra face that every DejaVu install has.
+            chosen.setBold(true);
+            dialog->setCurrentFont(chosen);
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    answerFontDialog(false);
+    EXPECT_FALSE(RunPathFieldFontDialog(field, nullptr));
+    EXPECT_EQ(PathFieldFontOf(field), shown);
+
+    answerFontDialog(true);
+    EXPECT_TRUE(RunPathFieldFontDialog(field, nullptr));
+    const FontRecord picked = PathFieldFontOf(field);
+    EXPECT_EQ(picked.Charset, 204);
+    EXPECT_EQ(picked.Color, 0x000000FF);
+    EXPECT_TRUE(picked.Bold);
+    EXPECT_EQ(picked.Height, -12 * field.logicalDpiY() / 72);
+    EXPECT_EQ(field.font().family(), QString::fromStdString(picked.Name));
+}
+
+TEST(PathFieldFontGui, ColoursByValue) {
+    const QPalette palette = QApplication::palette();
+    EXPECT_EQ(TextColourOf(0x00336699, palette), QColor(0x99, 0x66, 0x33));
+    EXPECT_EQ(TextColourOf(kWindowTextColor, palette), palette.color(QPalette::Text));
+    EXPECT_EQ(TextColourOf(int32_t(0x8000000Du), palette), palette.color(QPalette::Highlight));
+    FontRecord fixed;
+    fixed.Pitch = kFixedPitch;
+    EXPECT_TRUE(QtFontOf(fixed).fixedPitch());
+    EXPECT_FALSE(QtFontOf(FontRecord{}).fixedPitch());
+}
+
+} // namespace

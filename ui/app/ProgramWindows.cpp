@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ProgramWindows.h"
+
+namespace velmora {
+
+ProgramWindows::ProgramWindows() : mainWindow_(std::make_unique<MainWindow>()) {
+    MainWindow* main = mainWindow_.get();
+    batchWindow_ = new BatchWindow([main] { return main->pathFieldLook(); }, main);
+    BatchWindow* batch = batchWindow_;
+    main->setMultipleCommand([batch] { batch->exec(); });
+}
+
+} // namespace velmora

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "batch/BatchSettings.h"
+#include "batch/MultiFileBrowser.h"
+#include "batch/MultiFileView.h"
+#include "dialogs/BatchSettingsDialog.h"
+#include "widgets/FileCheckList.h"
+#include "widgets/TextLook.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The multiple-file window: a check list of files gathered by Browse, Folder
+// and drops, rewritten in one batch by Rewrite. What the commands do lives in
+// MultiFileBrowser; this window shows it. Its settings group is loaded when
+// the window is built and saved at every close.
+class BatchWindow : public QDialog, private MultiFileView {
+    Q_OBJECT
+
+  public:
+    // listLook: the look the file list takes at every showing.
+    explicit BatchWindow(std::function<TextLook()> listLook, QWidget* parent = nullptr);
+
+    // The "Multi" options, edited by the batch settings dialog. initialFolder
+    // is where the Browse dialog starts.
+    BatchSettings& settings() { return browser_.settings; }
+    const BatchSettings& settings() const { return browser_.settings; }
+
+    const std::string& fileName() const { return browser_.FileName(); }
+    bool running() const { return browser_.Running(); }
+
+    FileCheckList* fileList;
+    QPushButton* settingsButton;
+    QPushButton* browseButton;
+    QPushButton* folderButton;
+    QPushButton* rewriteButton;
+    QToolButton* checkAllButton;
+    QToolButton* uncheckAllButton;
+    QLabel* rewrittenLabel;
+    QProgressBar* progressBar;
+    QLabel* runningNumberLabel;
+    QLabel* slashLabel;
+    QLabel* fileCountLabel;
+    QFileDialog* openDialog;
+
+    void onSettingsClicked();
+    void onBrowseClicked();
+    void onFolderClicked();
+    void onRewriteClicked();
+    void onCheckAllClicked();
+    void onUncheckAllClicked();
+    // Paths dropped on the list: folders are searched, anything else listed.
+    void addDroppedPaths(const std::vector<std::string>& paths);
+
+    // Every way of closing (the close box, Esc, the batch's deferred close)
+    // ends here. During a batch the close waits for the batch to end.
+    void done(int result) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void createControls();
+    void createOpenDialog();
+    void connectControls();
+    void loadSettings();
+    void saveSettings();
+
+    // MultiFileView
+    int ItemCount() const override;
+    std::string ItemPath(int index) const override;
+    bool ItemChecked(int index) const override;
+    void SetItemChecked(int index, bool checked) override;
+    void DeleteItem(int index) override;
+    void AppendItem(const std::string& path, bool checked) override;
+    void ClearItems() override;
+    void SetCaption(const std::string& text) override;
+    void SetRunningNumber(const std::string& text) override;
+    void SetFileCount(const std::string& text) override;
+    void SetProgressMaximum(int maximum) override;
+    void SetProgressPosition(int position) override;
+    void StepProgress() override;
+    void SetCommandButtonsEnabled(bool enabled) override;
+    int ShowErrorPrompt(const std::string& caption, const std::string& message) override;
+    void ProcessPendingEvents() override;
+    void Beep() override;
+    void CloseWindow() override;
+
+    std::function<TextLook()> listLook_;
+    MultiFileBrowser browser_{*this};
+    BatchSettingsDialog* settingsDialog_;
+};
+
+} // namespace velmora

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace velmora {
+
+// The frame every small dialog of the program shares: Arial 12 pixels high,
+// an object name, a caption and a fixed client size. Dialog sizes are set here
+// and nowhere else.
+void ApplyDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
+                      QSize clientSize);
+
+// Gives a control its object name and its place in the dialog.
+template <typename Control> Control* PlaceControl(Control* control, const char* name, QRect place) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(place);
+    return control;
+}
+
+void CenterOnScreen(QWidget& window);
+
+} // namespace velmora

@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwindow/MainWindow.h"
+
+#include "dialogs/MessageDialog.h"
+#include "settings/MainWindowSettings.h"
+#include "settings/SettingsFile.h"
+#include "widgets/FileDrops.h"
+#include "widgets/FlagItems.h"
+#include "widgets/PathFieldFont.h"
+#include "widgets/PathText.h"
+#include "widgets/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+// Resources compiled into a static library are registered by hand, once.
+static void InitMainWindowResources() {
+    static const bool kRegistered = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)kRegistered;
+}
+
+namespace velmora {
+
+namespace {
+
+QComboBox* PickOnlyList(const char* name, const QStringList& items) {
+    auto* list = new QComboBox;
+    list->setObjectName(name);
+    list->setEditable(false);
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+    list->setEnabled(false);
+    return list;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    InitMainWindowResources();
+    setObjectName("mainWindow");
+    setWindowTitle("Velmora");
+    QFont font("Arial");
+    font.setPixelSize(13);
+    setFont(font);
+
+    createActions();
+    createMenu();
+    createToolArea();
+    createOpenDialog();
+    frameScopeDialog_ = new FrameScopeDialog(editor_.firstFrameOnly, this);
+    timeStampDialog_ = new TimeStampDialog(editor_.keepTimeStamps, this);
+    aboutBox_ = new AboutBox(this);
+    resize(587, height());
+}
+
+void MainWindow::createActions() {
+    struct Design {
+        QAction*& action;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        const char* hint;
+        const char* icon;
+        void (MainWindow::*slot)();
+    };
+    const Design designs[] = {
+        {openAction, "openAction", "&Open", QKeySequence("Ctrl+O"), "Opens a MPEG/Audio File",
+         ":/icons/open.svg", &MainWindow::onOpenTriggered},
+        {saveAction, "saveAction", "&Save", QKeySequence("Ctrl+S"), "Rewrites MPEG/Audio Header(s)",
+         ":/icons/save.svg", &MainWindow::onSaveTriggered},
+        {multipleAction, "multipleAction", "&Multiple", QKeySequence("Ctrl+M"), "", nullptr,
+         &MainWindow::onMultipleTriggered},
+        {exitAction, "exitAction", "E&xit", QKeySequence("Ctrl+X"), "", nullptr,
+         &MainWindow::onExitTriggered},
+        {fontAction, "fontAction", "&Font", QKeySequence("Ctrl+F"), "FilePath Field Font",
+         ":/icons/font.svg", &MainWindow::onFontTriggered},
+        {frameAction, "frameAction", "F&rame", QKeySequence("Ctrl+R"), "Frame Setting",
+         ":/icons/frame.svg", &MainWindow::onFrameTriggered},
+        {timeStampAction, "timeStampAction", "O&ther", QKeySequence("Ctrl+T"), "", nullptr,
+         &MainWindow::onTimeStampTriggered},
+        {aboutAction, "aboutAction", "About", QKeySequence(), "", nullptr,
+         &MainWindow::onAboutTriggered},
+    };
+    for (const Design& design : designs) {
+        design.action = new QAction(design.caption, this);
+        design.action->setObjectName(design.name);
+        design.action->setShortcut(design.shortcut);
+        design.action->setToolTip(design.hint);
+        if (design.icon != nullptr) {
+            design.action->setIcon(QIcon(design.icon));
+        }
+        // Menu items show no images.
+        design.action->setIconVisibleInMenu(false);
+        connect(design.action, &QAction::triggered, this, design.slot);
+    }
+    // The Save menu item and tool button start disabled, until a file is open.
+    saveAction->setEnabled(false);
+}
+
+void MainWindow::createMenu() {
+    QMenuBar* menu = menuBar();
+    menu->setObjectName("mainMenu");
+    QMenu* file = menu->addMenu("&File");
+    file->addActions({openAction, saveAction, multipleAction, exitAction});
+    QMenu* settings = menu->addMenu("S&ettings");
+    settings->addActions({fontAction, frameAction, timeStampAction});
+    QMenu* help = menu->addMenu("&Help");
+    help->addAction(aboutAction);
+}
+
+void MainWindow::createToolArea() {
+    toolBar = new QToolBar;
+    toolBar->setObjectName("toolBar");
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar->setStyleSheet("QToolBar { border: none; }");
+    toolBar->addAction(openAction);
+    toolBar->addAction(saveAction);
+    auto* gap = new QWidget;
+    gap->setFixedWidth(8);
+    toolBar->addWidget(gap);
+    toolBar->addAction(fontAction);
+    toolBar->addAction(frameAction);
+
+    pathField = new QLineEdit;
+    pathField->setObjectName("pathField");
+    pathField->setReadOnly(true);
+    pathField->setAcceptDrops(false);
+
+    privateList = PickOnlyList("privateList", FlagItems(NoYesNames));
+    originalList = PickOnlyList("originalList", FlagItems(NoYesNames));
+    copyrightList = PickOnlyList("copyrightList", FlagItems(NoYesNames));
+    emphasisList = PickOnlyList("emphasisList", FlagItems(EmphasisNames));
+    // Only the user's picks count as changes, also a pick of the item shown.
+    for (FlagList list : kAllFlagLists) {
+        connect(listOf(list), &QComboBox::activated, this,
+                [this, list](int index) { editor_.FlagPicked(list, index); });
+    }
+
+    toolArea = new ToolArea;
+    toolArea->setObjectName("toolArea");
+    toolArea->setMinimumWidth(200);
+    toolArea->setMaximumWidth(BandLayout::kMaxWidth);
+    toolArea->addBand("", toolBar, 100, 27, 517, true);
+    toolArea->addBand("Path :", pathField, 100, 24, 517, true);
+    toolArea->addBand("Private :", privateList, 50, 24, 114, true);
+    toolArea->addBand("Original :", originalList, 50, 24, 119, false);
+    toolArea->addBand("Copyrighted :", copyrightList, 50, 24, 144, false);
+    toolArea->addBand("Emphasis :", emphasisList, 50, 24, 134, false);
+    setCentralWidget(toolArea);
+    connect(toolArea, &ToolArea::heightChanged, this, &MainWindow::fitHeightToToolArea);
+    fitHeightToToolArea();
+}
+
+void MainWindow::createOpenDialog() {
+    openDialog = new QFileDialog(this);
+    openDialog->setObjectName("openDialog");
+    openDialog->setFileMode(QFileDialog::ExistingFile);
+    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog->setDefaultSuffix("mp3");
+    // Qt's own dialog matches these patterns without regard to letter case, so
+    // SONG.MP3 shows too; some desktops' native dialogs would hide it.
+    openDialog->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog->setNameFilters({
+        "Supported Files (*.mp1 *.mp2 *.mp3 *.rmp *.wav)",
+        "MPEG/Audio Files(.mp1; .mp2; .mp3) (*.mp1 *.mp2 *.mp3)",
+        "RIFF-WAVE Files(.wav) (*.wav)",
+        "RIFF-MP3(RMP) Files(.rmp) (*.rmp)",
+    });
+}
+
+TextLook MainWindow::pathFieldLook() const {
+    return {pathField->font(), pathField->palette().color(QPalette::Text)};
+}
+
+// Commands
+
+void MainWindow::onOpenTriggered() {
+    editor_.OpenChosenFile();
+}
+
+void MainWindow::onSaveTriggered() {
+    editor_.SaveWithQuestion();
+}
+
+void MainWindow::onMultipleTriggered() {
+    if (multipleCommand_) {
+        multipleCommand_();
+    }
+}
+
+void MainWindow::onExitTriggered() {
+    close();
+}
+
+void MainWindow::onFontTriggered() {
+    RunPathFieldFontDialog(*pathField, this);
+}
+
+void MainWindow::onFrameTriggered() {
+    frameScopeDialog_->exec();
+}
+
+void MainWindow::onTimeStampTriggered() {
+    timeStampDialog_->exec();
+}
+
+void MainWindow::onAboutTriggered() {
+    aboutBox_->exec();
+}
+
+void MainWindow::openDroppedFiles(const std::vector<std::string>& paths) {
+    editor_.DropFiles(paths);
+}
+
+// Window events
+
+void MainWindow::fitHeightToToolArea() {
+    setFixedHeight(menuBar()->sizeHint().height() + toolArea->heightForWidth(toolArea->width()));
+    if (const QScreen* where = screen()) {
+        const int frame = frameGeometry().width() - geometry().width();
+        setMaximumWidth(std::max(minimumWidth(), where->availableGeometry().width() - frame));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        loadSettings();
+        // The rest runs once the window is on the screen, so that the dialogs
+        // an open may show have a window to stand over.
+        QTimer::singleShot(0, this, &MainWindow::openFromCommandLine);
+    }
+    fitHeightToToolArea();
+}
+
+void MainWindow::openFromCommandLine() {
+    setAcceptDrops(true);
+    editor_.OpenFromCommandLine(commandLine_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!editor_.MayClose()) {
+        event->ignore();
+        return;
+    }
+    saveSettings();
+    event->accept();
+}
+
+// The settings file is worked out anew for every pass; a pass that fails
+// ends silently and the window goes on.
+void MainWindow::loadSettings() {
+    const SettingsFile file = OpenSettingsFile();
+    const MainWindowSettings settings =
+        LoadMainWindowSettings(file.store, file.executableFolder, pathField->logicalDpiY());
+    SetPlace(*this, settings.place);
+    editor_.firstFrameOnly = settings.firstFrameOnly;
+    editor_.keepTimeStamps = settings.keepTimeStamps;
+    editor_.initialFolder = settings.initialFolder;
+    toolArea->setBands(settings.bands);
+    ApplyPathFieldFont(*pathField, settings.font);
+}
+
+void MainWindow::saveSettings() {
+    SettingsFile file = OpenSettingsFile();
+    MainWindowSettings settings;
+    settings.place = PlaceOf(*this);
+    settings.firstFrameOnly = editor_.firstFrameOnly;
+    settings.keepTimeStamps = editor_.keepTimeStamps;
+    settings.initialFolder = editor_.initialFolder;
+    settings.bands = toolArea->bands();
+    settings.font = PathFieldFontOf(*pathField);
+    SaveMainWindowSettings(file.store, settings, pathField->logicalDpiY());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) {
+        AcceptAsCopy(event);
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty() || !AcceptAsCopy(event)) {
+        return;
+    }
+    // The drop ends first; the question and the open may show modal dialogs.
+    QTimer::singleShot(0, this, [this, paths] { openDroppedFiles(paths); });
+}
+
+// EditorView
+
+QComboBox* MainWindow::listOf(FlagList list) const {
+    switch (list) {
+    case FlagList::Private:
+        return privateList;
+    case FlagList::Original:
+        return originalList;
+    case FlagList::Copyright:
+        return copyrightList;
+    case FlagList::Emphasis:
+        break;
+    }
+    return emphasisList;
+}
+
+int MainWindow::ShowDialog(const DialogShowing& showing) {
+    MessageDialog dialog(showing.kind, this);
+    return dialog.exec(showing);
+}
+
+std::optional<std::string> MainWindow::RunOpenDialog(const std::string& initialFolder) {
+    if (!initialFolder.empty()) {
+        openDialog->setDirectory(PathToText(initialFolder));
+    }
+    if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return TextToPath(openDialog->selectedFiles().constFirst());
+}
+
+void MainWindow::SetPathText(const std::string& path) {
+    pathField->setText(PathToText(path));
+}
+
+void MainWindow::EnableFlagLists(bool enabled) {
+    for (FlagList list : kAllFlagLists) {
+        listOf(list)->setEnabled(enabled);
+    }
+}
+
+void MainWindow::EnableSave(bool enabled) {
+    saveAction->setEnabled(enabled);
+}
+
+void MainWindow::SelectFlag(FlagList list, int index) {
+    listOf(list)->setCurrentIndex(index);
+}
+
+// The one place where a list shows whether its flag has a pending change.
+void MainWindow::SetListColour(FlagList list, Rgb colour) {
+    // A box of its own, so that every style shows the plain colour.
+    listOf(list)->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(%1, %2, %3); "
+                                               "border: 1px solid palette(dark); "
+                                               "border-radius: 2px; padding: 1px 4px; }")
+                                    .arg(colour.red)
+                                    .arg(colour.green)
+                                    .arg(colour.blue));
+}
+
+void MainWindow::BringToFront() {
+    activateWindow();
+    raise();
+    setFocus();
+}
+
+} // namespace velmora

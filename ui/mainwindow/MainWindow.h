@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dialogs/AboutBox.h"
+#include "dialogs/FrameScopeDialog.h"
+#include "dialogs/TimeStampDialog.h"
+#include "editor/EditorView.h"
+#include "editor/SingleFileEditor.h"
+#include "widgets/TextLook.h"
+#include "widgets/ToolArea.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The main window: one file's path and its four flags in the tool area, the
+// menu and tool bar commands. What the commands do lives in SingleFileEditor;
+// this window shows it. Its settings group is loaded when it is first shown
+// and saved when it closes.
+class MainWindow : public QMainWindow, private EditorView {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // Settings of the single-file editor, read when a flow runs.
+    bool firstFrameOnly() const { return editor_.firstFrameOnly; }
+    bool keepTimeStamps() const { return editor_.keepTimeStamps; }
+    // Also the folder in which the open dialog starts next time.
+    const std::string& initialFolder() const { return editor_.initialFolder; }
+    void setInitialFolder(const std::string& folder) { editor_.initialFolder = folder; }
+
+    const std::string& fileName() const { return editor_.FileName(); }
+    bool modified() const { return editor_.Modified(); }
+
+    // The arguments after the program's name (Qt's own options taken out),
+    // looked at when the window is first shown.
+    void setCommandLine(std::vector<std::string> arguments) { commandLine_ = std::move(arguments); }
+    // What File > Multiple runs: the multiple-file window, which start-up owns.
+    void setMultipleCommand(std::function<void()> command) {
+        multipleCommand_ = std::move(command);
+    }
+    // The path field's font and text colour, which the multiple-file list takes.
+    TextLook pathFieldLook() const;
+
+    ToolArea* toolArea;
+    QToolBar* toolBar;
+    QLineEdit* pathField;
+    QComboBox* privateList;
+    QComboBox* originalList;
+    QComboBox* copyrightList;
+    QComboBox* emphasisList;
+    QFileDialog* openDialog;
+
+    QAction* openAction;
+    QAction* saveAction;
+    QAction* multipleAction;
+    QAction* exitAction;
+    QAction* fontAction;
+    QAction* frameAction;
+    QAction* timeStampAction;
+    QAction* aboutAction;
+
+    void onOpenTriggered();
+    void onSaveTriggered();
+    void onMultipleTriggered();
+    void onExitTriggered();
+    void onFontTriggered();
+    void onFrameTriggered();
+    void onTimeStampTriggered();
+    void onAboutTriggered();
+    // Files dropped on the window: the first one is opened.
+    void openDroppedFiles(const std::vector<std::string>& paths);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void createActions();
+    void createMenu();
+    void createToolArea();
+    void createOpenDialog();
+
+    // Height rule: the window is as high as its menu bar and tool area, never
+    // more nor less, and never wider than the screen.
+    void fitHeightToToolArea();
+    // The tail of the first showing, once the window is on the screen.
+    void openFromCommandLine();
+    void loadSettings();
+    void saveSettings();
+
+    QComboBox* listOf(FlagList list) const;
+
+    // EditorView
+    int ShowDialog(const DialogShowing& showing) override;
+    std::optional<std::string> RunOpenDialog(const std::string& initialFolder) override;
+    void SetPathText(const std::string& path) override;
+    void EnableFlagLists(bool enabled) override;
+    void EnableSave(bool enabled) override;
+    void SelectFlag(FlagList list, int index) override;
+    void SetListColour(FlagList list, Rgb colour) override;
+    void BringToFront() override;
+
+    SingleFileEditor editor_{*this};
+    FrameScopeDialog* frameScopeDialog_;
+    TimeStampDialog* timeStampDialog_;
+    AboutBox* aboutBox_;
+    std::function<void()> multipleCommand_;
+    std::vector<std::string> commandLine_;
+    bool shown_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/PathFieldFont.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QPalette>
+#include <QVariant>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+
+Q_DECLARE_METATYPE(velmora::FontRecord)
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kRecordProperty = "pathFieldFont";
+
+// System colour indices of the Windows colour functions that have a palette
+// colour of their own.
+QColor SystemColour(int index, const QPalette& palette) {
+    switch (index) {
+    case 5: // window
+        return palette.color(QPalette::Base);
+    case 13: // highlight
+        return palette.color(QPalette::Highlight);
+    case 14: // highlighted text
+        return palette.color(QPalette::HighlightedText);
+    case 15: // button face
+        return palette.color(QPalette::Button);
+    case 16: // button shadow
+        return palette.color(QPalette::Dark);
+    case 17: // grey text
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case 18: // button text
+        return palette.color(QPalette::ButtonText);
+    case 20: // button highlight
+        return palette.color(QPalette::Light);
+    case 23: // tool tip text
+        return palette.color(QPalette::ToolTipText);
+    case 24: // tool tip background
+        return palette.color(QPalette::ToolTipBase);
+    default: // 8, window text, and any other
+        return palette.color(QPalette::Text);
+    }
+}
+
+} // namespace
+
+QFont QtFontOf(const FontRecord& font) {
+    QFont qt(QString::fromStdString(font.Name));
+    // Qt's pixel size is the character height; a cell height is near enough.
+    if (font.Height != 0) {
+        qt.setPixelSize(std::abs(font.Height));
+    }
+    qt.setBold(font.Bold);
+    qt.setItalic(font.Italic);
+    qt.setUnderline(font.Underline);
+    qt.setStrikeOut(font.StrikeOut);
+    qt.setFixedPitch(font.Pitch == kFixedPitch);
+    if (font.Pitch == kFixedPitch) {
+        qt.setStyleHint(QFont::TypeWriter);
+    }
+    return qt;
+}
+
+QColor TextColourOf(int32_t color, const QPalette& palette) {
+    const auto value = uint32_t(color);
+    if (value & 0x80000000u) {
+        return SystemColour(int(value & 0xFFu), palette);
+    }
+    return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
+}
+
+void ApplyPathFieldFont(QWidget& field, const FontRecord& font) {
+    field.setFont(QtFontOf(font));
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Text,
+                     TextColourOf(font.Color, QApplication::palette(field.parentWidget())));
+    field.setPalette(palette);
+    field.setProperty(kRecordProperty, QVariant::fromValue(font));
+}
+
+FontRecord PathFieldFontOf(const QWidget& field) {
+    const QVariant kept = field.property(kRecordProperty);
+    if (kept.canConvert<FontRecord>()) {
+        return kept.value<FontRecord>();
+    }
+    FontRecord font;
+    const QFont& qt = field.font();
+    font.Name = qt.family().toStdString();
+    font.Height = -QFontInfo(qt).pixelSize();
+    font.Bold = qt.bold();
+    font.Italic = qt.italic();
+    font.Underline = qt.underline();
+    font.StrikeOut = qt.strikeOut();
+    return font;
+}
+
+FontRecord WithChosenFont(FontRecord font, const QFont& chosen, int pixelsPerInch) {
+    font.Name = chosen.family().toStdString();
+    if (chosen.pixelSize() > 0) {
+        font.Height = -chosen.pixelSize();
+    } else {
+        font.Height = -int32_t(std::lround(chosen.pointSizeF() * pixelsPerInch / 72.0));
+    }
+    font.Bold = chosen.bold();
+    font.Italic = chosen.italic();
+    font.Underline = chosen.underline();
+    font.StrikeOut = chosen.strikeOut();
+    if (QFontInfo(chosen).fixedPitch()) {
+        font.Pitch = kFixedPitch;
+    } else if (font.Pitch == kFixedPitch) {
+        font.Pitch = 0;
+    }
+    return font;
+}
+
+bool RunPathFieldFontDialog(QWidget& field, QWidget* parent) {
+    const FontRecord current = PathFieldFontOf(field);
+    QFontDialog dialog(QtFontOf(current), parent);
+    dialog.setObjectName("fontDialog");
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    ApplyPathFieldFont(field, WithChosenFont(current, dialog.selectedFont(), field.logicalDpiY()));
+    return true;
+}
+
+} // namespace velmora
