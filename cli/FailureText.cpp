@@ -59,7 +59,8 @@ std::string NotSupportedText(int32_t code) {
     case ErrorCodes::Rmp3NoData:
         return "not supported: an RMP3 file without its data chunk at offset 12";
     case ErrorCodes::NotMpegAudio:
-        return "not MPEG audio: the first frame header is not followed by another frame";
+        return "not MPEG audio: a reserved or invalid header field, or no frame where the "
+               "first one ends";
     default:
         return "not supported";
     }

@@ -130,32 +130,41 @@ Interrupted RunAndInterrupt(std::vector<std::string> args) {
 }
 
 TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
-    TempDir dir;
-    constexpr int kFiles = 300;
-    std::vector<std::string> paths;
-    for (int i = 0; i < kFiles; ++i) {
-        paths.push_back(dir.Write("song" + std::to_string(i) + ".mp3", Song()));
-    }
-    std::vector<std::string> args{VELMORA_CLI, "set", "--copyright", "1"};
-    args.insert(args.end(), paths.begin(), paths.end());
+    // One job, and parallel jobs whose files already begun are completed and reported.
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        TempDir dir;
+        constexpr int kFiles = 300;
+        std::vector<std::string> paths;
+        for (int i = 0; i < kFiles; ++i) {
+            paths.push_back(dir.Write("song" + std::to_string(i) + ".mp3", Song()));
+        }
+        std::vector<std::string> args{VELMORA_CLI, "set", "--jobs", jobs, "--copyright", "1"};
+        args.insert(args.end(), paths.begin(), paths.end());
 
-    const Interrupted run = RunAndInterrupt(args);
+        const Interrupted run = RunAndInterrupt(args);
 
-    EXPECT_EQ(run.exitStatus, 128 + SIGINT);
-    std::istringstream lines(run.out);
-    int done = 0;
-    for (std::string line; std::getline(lines, line); ++done) {
-        EXPECT_EQ(line, paths[static_cast<size_t>(done)] + ": OK");
-    }
-    EXPECT_GE(done, 1);
-    EXPECT_LT(done, kFiles) << "the run went on after the interruption";
-    EXPECT_EQ(run.err, "velmora-cli: interrupted; " + std::to_string(done) + " of " +
-                           std::to_string(kFiles) + " files done\n");
-    // Each file is whole: rewritten when reported, untouched otherwise.
-    for (int i = 0; i < kFiles; ++i) {
-        EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]),
-                  i < done ? Copyright::All : Copyright::None)
-            << i;
+        EXPECT_EQ(run.exitStatus, 128 + SIGINT);
+        std::istringstream lines(run.out);
+        int done = 0;
+        for (std::string line; std::getline(lines, line); ++done) {
+            EXPECT_EQ(line, paths[static_cast<size_t>(done)] + ": OK");
+        }
+        EXPECT_GE(done, 1);
+        EXPECT_LT(done, kFiles) << "the run went on after the interruption";
+        EXPECT_EQ(run.err, "velmora-cli: interrupted; " + std::to_string(done) + " of " +
+                               std::to_string(kFiles) + " files done\n");
+        // Each file is whole: rewritten when reported, untouched otherwise.
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]),
+                      i < done ? Copyright::All : Copyright::None)
+                << i;
+        }
+        // What was done was recorded, so it can be undone.
+        EXPECT_EQ(RunProcess({VELMORA_CLI, "undo", "--quiet"}).exitStatus, 0);
+        for (int i = 0; i < done; ++i) {
+            EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]), Copyright::None) << i;
+        }
     }
 }
 
