@@ -124,8 +124,8 @@ run() {
   case $1 in
   readwrite) "$work/readwrite" "$2" ;;
   show) "$cli" show "$2" ;;
-  first) "$cli" set --copyright "$flip" --quiet --first-frame "$2" ;;
-  all) "$cli" set --copyright "$flip" --quiet --all-frames "$2" ;;
+  first) "$cli" set --copyright "$flip" --quiet --no-journal --first-frame "$2" ;;
+  all) "$cli" set --copyright "$flip" --quiet --no-journal --all-frames "$2" ;;
   esac
 }
 

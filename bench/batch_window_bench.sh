@@ -84,7 +84,7 @@ time_cli() {
   local start end
   fresh_files
   start=$(now_ms)
-  "$cli" set --copyright 1 --first-frame --no-recurse --quiet "$files" >/dev/null
+  "$cli" set --copyright 1 --first-frame --no-recurse --quiet --no-journal "$files" >/dev/null
   end=$(now_ms)
   check_rewritten velmora-cli
   echo $((end - start))

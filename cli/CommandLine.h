@@ -7,18 +7,31 @@
 #include <vector>
 
 #include "batch/FileRewrite.h"
+#include "cli/FileListing.h"
 
-enum class CommandKind { Show, Set };
+enum class CommandKind { Show, Set, Check, Undo };
+
+// How much a command prints besides its results.
+enum class Verbosity { Quiet, Normal, Verbose };
 
 // What the command line asks for, once it has been found valid.
 struct CommandLine {
     CommandKind kind = CommandKind::Show;
     bool json = false;
-    bool quiet = false;
-    bool recurse = true;
+    Verbosity verbosity = Verbosity::Normal;
+    ListingOptions listing;
+    std::vector<std::string> paths;
+    // A file of further paths, "-" for standard input, one a line or NUL-separated.
+    std::optional<std::string> filesFrom;
+    bool nullSeparated = false;
+    int jobs = 1;
     // For set: the flags to write, every frame and times put back unless told otherwise.
     RewriteChoices choices{.FirstFrameOnly = false, .NotUpdateTimeStamp = true};
-    std::vector<std::string> paths;
+    bool dryRun = false;
+    bool journal = true;
+    // For undo: list the recorded runs, or undo the named one (the last when none).
+    bool listRuns = false;
+    std::optional<std::string> run;
 };
 
 // A valid command, or the exit status to end with at once: 0 after --help or

@@ -1,27 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ResultLines.h"
 
-#include <ostream>
+#include "cli/PathText.h"
 
-std::string FailureText(const std::string& path, const std::string& message,
-                        std::optional<int32_t> errorCode) {
-    std::string text = path + ": " + message;
-    if (errorCode) {
-        text += " (code " + std::to_string(*errorCode) + ")";
-    }
-    return text;
-}
-
-nlohmann::ordered_json ResultJson(const std::string& path, const std::string& message,
+nlohmann::ordered_json ResultJson(const std::string& path, const std::string& error,
                                   std::optional<int32_t> errorCode) {
     nlohmann::ordered_json line;
-    line["path"] = path;
-    line["ok"] = message.empty();
-    line["error"] = message.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(message);
+    PutPath(line, path);
+    line["ok"] = error.empty();
+    line["error"] = error.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(error);
     line["error_code"] = errorCode ? nlohmann::ordered_json(*errorCode) : nlohmann::ordered_json();
     return line;
 }
 
-void WriteJsonLine(std::ostream& out, const nlohmann::ordered_json& line) {
-    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+std::string JsonLine(const nlohmann::ordered_json& line) {
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+}
+
+std::string ErrorLine(const std::string& path, const std::string& text) {
+    return "velmora-cli: " + PathForText(path) + ": " + text + '\n';
+}
+
+FileReport FailureReport(const std::string& path, const std::string& text,
+                         std::optional<int32_t> errorCode, bool json) {
+    FileReport report;
+    report.failed = true;
+    report.tally = "failed";
+    report.err = ErrorLine(path, text);
+    if (json) {
+        report.out = JsonLine(ResultJson(path, text, errorCode));
+    }
+    return report;
 }

@@ -1,100 +1,90 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SetCommand.h"
 
-#include "cli/ResultLines.h"
+#include "cli/CommandLine.h"
+#include "cli/FileUpdate.h"
+#include "cli/OrderedWork.h"
+#include "cli/RunJournal.h"
+#include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
 #include "platform/InterruptWatch.h"
-#include "platform/PathNames.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <iostream>
+#include <memory>
 #include <ostream>
 
 namespace {
 
-// One line on the terminal behind stderr, redrawn in place.
-class ProgressLine {
-  public:
-    explicit ProgressLine(bool enabled) : enabled_(enabled) {
-        winsize size{};
-        if (enabled_ && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-            columns_ = size.ws_col;
-        }
-    }
-
-    void Show(size_t done, size_t total, const std::string& path) {
-        if (!enabled_) {
-            return;
-        }
-        std::string text =
-            std::to_string(done) + "/" + std::to_string(total) + " done, " + NameOfFile(path);
-        // A line that wraps could not be redrawn in place.
-        if (text.size() >= columns_) {
-            text.resize(columns_ - 1);
-        }
-        Write("\r\033[K" + text);
-    }
-
-    void Clear() {
-        if (enabled_) {
-            Write("\r\033[K");
-        }
-    }
-
-  private:
-    static void Write(const std::string& text) {
-        // Best effort: a terminal that has gone away costs the progress only.
-        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
-    }
-
-    bool enabled_;
-    size_t columns_ = 80;
-};
+// Journals older than this, or beyond this many, are removed when a run begins.
+constexpr int kJournalDays = 30;
+constexpr size_t kJournalCount = 50;
 
 } // namespace
 
-bool WantsProgress(size_t fileCount, bool quiet) {
-    return !quiet && fileCount > 1 && ::isatty(STDERR_FILENO) == 1;
-}
+int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
+           std::ostream& err) {
+    UpdateOptions options;
+    options.choices = command.choices;
+    options.dryRun = command.dryRun;
+    options.json = command.json;
+    options.verbose = command.verbosity == Verbosity::Verbose;
+    options.quiet = command.verbosity == Verbosity::Quiet;
 
-int RunSet(const std::vector<std::string>& files, const RewriteChoices& choices, bool json,
-           bool showProgress, std::ostream& out) {
-    AudioFile engine;
-    ProgressLine progress(showProgress);
-    // An interruption stops the run between two files, never inside one.
-    InterruptWatch::Install();
-    int status = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (const int signal = InterruptWatch::RequestedSignal(); signal != 0) {
-            std::cerr << "velmora-cli: interrupted; " << i << " of " << files.size()
-                      << " files done\n";
-            engine.ReleaseImage();
-            return 128 + signal;
+    std::unique_ptr<RunJournal> journal;
+    if (command.journal && !files.empty()) {
+        PruneJournals(kJournalDays, kJournalCount);
+        std::string error;
+        journal =
+            RunJournal::Begin(AskedOf(command.choices), command.choices.FirstFrameOnly, error);
+        if (!journal) {
+            err << "velmora-cli: cannot begin the undo journal: " << error
+                << "\nNo file was changed; --no-journal runs without one.\n";
+            return 1;
         }
-        const std::string& path = files[i];
-        progress.Show(i, files.size(), path);
-        const RewriteResult result = RewriteOneFile(engine, path, choices);
-        progress.Clear();
-        const bool ok = result.ok() && !result.timeNotKept;
-        if (!ok) {
-            status = 1;
-        }
-        const std::string detail = ResultDetail(result);
-        if (json) {
-            WriteJsonLine(out, ResultJson(path, result.timeNotKept ? detail : result.message,
-                                          result.errorCode));
-        } else if (ok) {
-            out << path << ": OK\n";
-        } else if (result.timeNotKept) {
-            out << path << ": " << detail << '\n';
-        } else {
-            out << FailureText(path, result.message, result.errorCode)
-                << (detail.empty() ? "" : ": " + detail) << '\n';
-        }
-        out.flush();
+        options.journal = journal.get();
     }
-    engine.ReleaseImage();
-    return status;
+
+    const FileUpdate update(options);
+    std::vector<std::unique_ptr<AudioFile>> engines;
+    for (int i = 0; i < command.jobs; ++i) {
+        engines.push_back(std::make_unique<AudioFile>());
+    }
+    // SIGINT, SIGTERM and SIGHUP stop the run between two files, never inside one.
+    InterruptWatch::Install();
+    RunOutput output(out, err, files.size(), options.quiet);
+    size_t done = 0;
+    if (!files.empty()) {
+        output.Working(0, files.front());
+    }
+    RunInOrder<FileReport>(
+        files.size(), static_cast<size_t>(command.jobs),
+        [&](size_t worker, size_t item) {
+            FileReport report = update.Run(*engines[worker], files[item]);
+            engines[worker]->ReleaseImage();
+            return report;
+        },
+        [&](size_t item, FileReport& report) {
+            output.Emit(report);
+            done = item + 1;
+            if (InterruptWatch::RequestedSignal() != 0) {
+                return false;
+            }
+            if (item + 1 < files.size()) {
+                output.Working(item + 1, files[item + 1]);
+            }
+            return true;
+        });
+    // Each result is out already; an interrupted run says how far it came instead of counts.
+    const int signal = InterruptWatch::RequestedSignal();
+    if (signal == 0) {
+        output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
+    } else {
+        err << "velmora-cli: interrupted; " << done << " of " << files.size() << " files done\n";
+    }
+    if (journal) {
+        journal->RemoveIfEmpty();
+    }
+    if (journal && command.verbosity == Verbosity::Verbose) {
+        err << "velmora-cli: recorded for undo as " << journal->Id() << '\n';
+    }
+    return signal != 0 ? 128 + signal : output.Status();
 }

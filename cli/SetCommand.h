@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "batch/FileRewrite.h"
+struct CommandLine;
 
-// Rewrites each file with the given choices, one line per file on out: text
-// ("PATH: OK", or the failure) or JSON. With showProgress, a line on stderr
-// tells how many files are done while they are worked on. Returns the exit
-// status: 0 when every file was rewritten, 1 otherwise.
-int RunSet(const std::vector<std::string>& files, const RewriteChoices& choices, bool json,
-           bool showProgress, std::ostream& out);
-
-// Progress only for a person watching: several files, stderr a terminal, not --quiet.
-bool WantsProgress(size_t fileCount, bool quiet);
+// Sets the asked flags in each file, one result per file on out (text or
+// JSON), errors and the summary on err. Unless told not to, the run is
+// recorded for undo first. Returns the exit status: 0 when every file
+// succeeded, 1 otherwise, 128 + the signal when SIGINT, SIGTERM or SIGHUP
+// stopped the run between two files.
+int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
+           std::ostream& err);

@@ -1,173 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ShowCommand.h"
 
+#include "cli/CommandLine.h"
+#include "cli/FailureText.h"
+#include "cli/FileReading.h"
+#include "cli/FlagText.h"
+#include "cli/PathText.h"
 #include "cli/ResultLines.h"
-#include "engine/FlagNames.h"
-#include "engine/FrameHeader.h"
+#include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
-#include "engine/TagFrame.h"
-#include "batch/FileRewrite.h"
-#include "engine/ErrorCodes.h"
+#include "engine/PlayedFrame.h"
 
-#include <array>
-#include <optional>
 #include <ostream>
 
 namespace {
 
 using FrameHeader::Bytes;
 
-// What players report: the header of the frame after an encoder's tag frame.
-struct TagFrameFinding {
-    const char* name = nullptr; // "Info", "Xing", "VBRI"; null without a tag frame
-    std::optional<Bytes> audioHeader;
-};
+// The flags players show: the first audio frame's after a tag frame, else the first frame's.
+const Bytes& SeenFlags(const AudioFile& engine, const PlayedFrame& played) {
+    return played.audioHeader ? *played.audioHeader : engine.Header();
+}
 
-TagFrameFinding FindTag(AudioFile& engine) {
+std::string SuccessText(const std::string& path, const AudioFile& engine, const PlayedFrame& played,
+                        bool verbose) {
     const Bytes& first = engine.Header();
-    const int32_t length = FrameHeader::FrameLength(first);
-    if (length == 0) {
-        return {};
+    std::string text =
+        PathForText(path) + ": " + FlagsText(SeenFlags(engine, played)) + "; " + FormatText(first);
+    if (const char* tag = TagFrameName(played.tagFrame)) {
+        text += std::string("; ") + tag + " tag frame first";
+        text += played.audioHeader ? ": " + FlagsText(first) : ", no audio frame after it";
     }
-    // The first frame and the next header, counted from the first frame.
-    const std::span<const uint8_t> frame = engine.ImageRange(engine.FirstFrameOffset(), length + 4);
-    TagFrameFinding finding;
-    finding.name = TagFrameName(FindTagFrame(frame, 0, length));
-    if (finding.name == nullptr) {
-        return {};
+    if (verbose) {
+        text += "; audio at byte " + std::to_string(engine.FirstFrameOffset()) + ", " +
+                std::to_string(engine.AudioLength()) + " bytes";
     }
-    const int64_t next = length;
-    if (next + 4 <= engine.AudioLength() && next + 4 <= static_cast<int64_t>(frame.size())) {
-        const Bytes h{frame[next], frame[next + 1], frame[next + 2], frame[next + 3]};
-        if (FrameHeader::HasSync(h)) {
-            finding.audioHeader = h;
-        }
-    }
-    return finding;
-}
-
-const char* VersionName(const Bytes& h) {
-    switch (FrameHeader::Version(h)) {
-    case MpegVersion::Mpeg1:
-        return "1";
-    case MpegVersion::Mpeg2:
-        return "2";
-    case MpegVersion::Mpeg25:
-        return "2.5";
-    }
-    return "";
-}
-
-const char* YesNo(int bit) {
-    return NoYesNames[bit != 0 ? 1 : 0];
-}
-
-// The names of the emphasis list of the windows.
-const char* EmphasisName(int value) {
-    return EmphasisNames[static_cast<size_t>(value & 3)];
-}
-
-std::string FlagsText(const Bytes& h) {
-    return std::string("private ") + YesNo(FrameHeader::Private(h)) + ", original " +
-           YesNo(FrameHeader::Original(h)) + ", copyright " + YesNo(FrameHeader::Copyright(h)) +
-           ", emphasis " + EmphasisName(FrameHeader::Emphasis(h));
-}
-
-std::string HeaderText(const Bytes& h) {
-    static constexpr std::array<const char*, 4> layers{"reserved layer", "Layer I", "Layer II",
-                                                       "Layer III"};
-    std::string text = std::string("MPEG-") + VersionName(h) + " " +
-                       layers[static_cast<size_t>(FrameHeader::Layer(h))] + ", ";
-    if (const int kbps = FrameHeader::BitrateKbps(h); kbps != 0) {
-        text += std::to_string(kbps) + " kbit/s, ";
-    } else {
-        text += FrameHeader::Get(h, FrameHeader::kBitrateIndex) == 0 ? "free format, "
-                                                                     : "invalid bitrate, ";
-    }
-    if (const int rate = FrameHeader::SampleRate(h); rate != 0) {
-        text += std::to_string(rate) + " Hz, ";
-    } else {
-        text += "reserved sampling rate, ";
-    }
-    return text + FlagsText(h);
-}
-
-std::string SuccessText(const std::string& path, const AudioFile& engine,
-                        const TagFrameFinding& tag) {
-    std::string text = path + ": " + HeaderText(engine.Header());
-    if (tag.name != nullptr) {
-        text += std::string("; first frame is a tag frame (") + tag.name + "); ";
-        text += tag.audioHeader ? "audio frames: " + FlagsText(*tag.audioHeader)
-                                : std::string("no audio frame follows");
-    }
-    return text;
-}
-
-nlohmann::ordered_json FlagsJson(const Bytes& h) {
-    return {{"private", FrameHeader::Private(h)},
-            {"original", FrameHeader::Original(h)},
-            {"copyright", FrameHeader::Copyright(h)},
-            {"emphasis", FrameHeader::Emphasis(h)}};
+    return text + '\n';
 }
 
 nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& engine,
-                                   const TagFrameFinding& tag) {
+                                   const PlayedFrame& played) {
     const Bytes& h = engine.Header();
     nlohmann::ordered_json line = ResultJson(path, {}, std::nullopt);
+    line["flags"] = FlagsJson(SeenFlags(engine, played));
+    line["first_frame"] = FlagsJson(h);
     line["version"] = VersionName(h);
     line["layer"] = FrameHeader::Layer(h);
     line["bitrate_kbps"] = FrameHeader::BitrateKbps(h);
     line["sample_rate"] = FrameHeader::SampleRate(h);
-    line["padding"] = FrameHeader::Padding(h);
+    line["padding"] = FrameHeader::Padding(h) ? 1 : 0;
     line.update(FlagsJson(h));
     line["found_bits"] = engine.FoundBits();
     line["first_frame_offset"] = engine.FirstFrameOffset();
     line["audio_length"] = engine.AudioLength();
-    line["tag_frame"] = tag.name != nullptr ? nlohmann::ordered_json(tag.name) : nullptr;
-    line["audio"] = tag.audioHeader ? FlagsJson(*tag.audioHeader) : nullptr;
+    const char* tag = TagFrameName(played.tagFrame);
+    line["tag_frame"] = tag != nullptr ? nlohmann::ordered_json(tag) : nullptr;
+    line["audio"] = played.audioHeader ? FlagsJson(*played.audioHeader) : nullptr;
     return line;
-}
-
-// The read steps of a rewrite, without the write: the open test, the load and
-// the first header. Empty message on success.
-RewriteResult ReadFirstHeader(AudioFile& engine, const std::string& path) {
-    // The load is the open test: a file it cannot open has no engine number.
-    if (!engine.LoadFromFile(path)) {
-        const bool opened = engine.ErrorCode() != ErrorCodes::CannotOpen;
-        return {RewriteOutcome::CannotOpen, kCannotOpenMessage,
-                opened ? std::optional<int32_t>(engine.ErrorCode()) : std::nullopt,
-                engine.ErrorReason()};
-    }
-    if (!engine.ReadHeader()) {
-        return {RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode(),
-                engine.ErrorReason()};
-    }
-    return {};
 }
 
 } // namespace
 
-int RunShow(const std::vector<std::string>& files, bool json, std::ostream& out) {
+int RunShow(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
+            std::ostream& err) {
+    const bool quiet = command.verbosity == Verbosity::Quiet;
     AudioFile engine;
-    int status = 0;
-    for (const std::string& path : files) {
-        const RewriteResult read = ReadFirstHeader(engine, path);
+    RunOutput output(out, err, files.size(), quiet);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
+        output.Working(i, path);
+        const RewriteResult read = ReadAudioFile(engine, path);
         if (!read.ok()) {
-            status = 1;
-            if (json) {
-                WriteJsonLine(out, ResultJson(path, read.message, read.errorCode));
-            } else {
-                out << FailureText(path, read.message, read.errorCode) << '\n';
-            }
+            output.Emit(FailureReport(path, FailureText(read), read.errorCode, command.json));
             continue;
         }
-        const TagFrameFinding tag = FindTag(engine);
-        if (json) {
-            WriteJsonLine(out, SuccessJson(path, engine, tag));
-        } else {
-            out << SuccessText(path, engine, tag) << '\n';
+        // Only the bytes around the first frame are read, not the whole file.
+        const int32_t first = engine.FirstFrameOffset();
+        const PlayedFrame played = FindPlayedFrame(engine.ImageRange(0, first + kPlayedFrameReach),
+                                                   first, engine.AudioLength());
+        FileReport report;
+        report.tally = "read";
+        if (command.json) {
+            report.out = JsonLine(SuccessJson(path, engine, played));
+        } else if (!quiet) {
+            report.out = SuccessText(path, engine, played, command.verbosity == Verbosity::Verbose);
         }
+        output.Emit(report);
     }
     engine.ReleaseImage();
-    return status;
+    output.Summary({"read", "failed"});
+    return output.Status();
 }

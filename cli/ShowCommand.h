@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-// Prints the first frame header of each file, one line per file, in text or
-// as JSON; writes nothing. Returns the exit status: 0 when every file could be
-// read, 1 otherwise.
-int RunShow(const std::vector<std::string>& files, bool json, std::ostream& out);
+struct CommandLine;
+
+// Prints, for each file, the flags players see and the first frame header,
+// one line per file in text or as JSON; errors go to err. Writes nothing.
+// Returns the exit status: 0 when every file could be read, 1 otherwise.
+int RunShow(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
+            std::ostream& err);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
-#include "cli/PathExpansion.h"
+#include "cli/FileListSource.h"
+#include "cli/FileListing.h"
+#include "cli/PathText.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
+#include "cli/UndoCommand.h"
 
 #include <iostream>
 
@@ -12,17 +16,50 @@ int main(int argc, char** argv) {
         return parsed.exitStatus;
     }
     const CommandLine& command = *parsed.command;
+    if (command.kind == CommandKind::Undo) {
+        return RunUndo(command, std::cout, std::cerr);
+    }
 
-    const ExpandedPaths expanded = ExpandPaths(command.paths, command.recurse);
-    if (!command.quiet) {
-        for (const std::string& folder : expanded.emptyFolders) {
-            std::cerr << "velmora-cli: " << folder << ": no supported files found\n";
+    std::vector<std::string> paths = command.paths;
+    if (command.filesFrom) {
+        std::string error;
+        if (!ReadFileList(*command.filesFrom, command.nullSeparated, paths, error)) {
+            std::cerr << "velmora-cli: " << error << '\n';
+            return 1;
         }
     }
-
-    if (command.kind == CommandKind::Show) {
-        return RunShow(expanded.files, command.json, std::cout);
+    const FileListing listing = ListFiles(paths, command.listing);
+    // A folder that cannot be searched is a failure: its files were not worked on.
+    bool searchFailed = false;
+    for (const ListingProblem& problem : listing.problems) {
+        std::cerr << "velmora-cli: " << PathForText(problem.path)
+                  << ": cannot search the folder: " << problem.reason << '\n';
+        searchFailed = true;
     }
-    return RunSet(expanded.files, command.choices, command.json,
-                  WantsProgress(expanded.files.size(), command.quiet), std::cout);
+    for (const std::string& folder : listing.emptyFolders) {
+        std::cerr << "velmora-cli: " << PathForText(folder) << ": no supported files found\n";
+        searchFailed = true;
+    }
+    if (listing.files.empty()) {
+        if (!searchFailed) {
+            std::cerr << "velmora-cli: no files to work on\n";
+        }
+        return 1;
+    }
+
+    int status = 0;
+    switch (command.kind) {
+    case CommandKind::Show:
+        status = RunShow(command, listing.files, std::cout, std::cerr);
+        break;
+    case CommandKind::Set:
+        status = RunSet(command, listing.files, std::cout, std::cerr);
+        break;
+    case CommandKind::Check:
+        status = RunCheck(command, listing.files, std::cout, std::cerr);
+        break;
+    case CommandKind::Undo:
+        break;
+    }
+    return searchFailed ? 1 : status;
 }

@@ -87,6 +87,11 @@ uint16_t TagCrc(std::span<const uint8_t> image, const Layout& layout) {
         0, image.subspan(layout.frameOffset, layout.tagCrcOffset - layout.frameOffset));
 }
 
+uint16_t MusicCrc(std::span<const uint8_t> image, const Layout& layout) {
+    return ArcCrc16::Update(0,
+                            image.subspan(layout.musicStart, layout.musicEnd - layout.musicStart));
+}
+
 void Keeper::Begin(std::span<const uint8_t> image, int32_t firstFrameOffset, int32_t audioEnd) {
     *this = Keeper{};
     layout_ = Find(image, firstFrameOffset, audioEnd);

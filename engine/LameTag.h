@@ -28,6 +28,8 @@ struct Layout {
 std::optional<Layout> Find(std::span<const uint8_t> image, int32_t frameOffset, int32_t audioEnd);
 
 uint16_t TagCrc(std::span<const uint8_t> image, const Layout& layout);
+// One pass over the music; for an audit, never for a write.
+uint16_t MusicCrc(std::span<const uint8_t> image, const Layout& layout);
 uint16_t StoredField(std::span<const uint8_t> image, int32_t offset);
 
 // A 16-bit big-endian field to write.

@@ -20,6 +20,7 @@ VELMORA_TEST_PACKAGES=(
   lame twolame ffmpeg mpg123 mp3info eyed3 mp3guessenc
   xvfb xauth xdotool imagemagick e2fsprogs openbox x11-utils dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file librsvg2-bin libxml2-utils man-db lintian
+  zsh fish
 )
 
 # Building the Debian packages.

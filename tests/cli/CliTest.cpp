@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProcessRunner.h"
-
-#include "tests/support/StreamBuilder.h"
+#include "CliTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,79 +9,32 @@
 
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace testsupport;
+using namespace clitest;
 using nlohmann::json;
 
 namespace {
 
-ProcessResult Cli(std::vector<std::string> args, const ProcessOptions& options = {}) {
-    args.insert(args.begin(), VELMORA_CLI);
-    return RunProcess(args, options);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<json> JsonLines(const std::string& text) {
-    std::vector<json> objects;
-    for (const std::string& line : Lines(text)) {
-        objects.push_back(json::parse(line));
-    }
-    return objects;
-}
-
-timespec ModificationTime(const std::string& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mtim;
-}
-
-void SetModificationTime(const std::string& path, timespec time) {
-    const timespec stamps[2] = {time, time};
-    ::utimensat(AT_FDCWD, path.c_str(), stamps, 0);
-}
-
-bool SameTime(timespec a, timespec b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-FrameSpec Frame(int original = 1) {
-    FrameSpec spec;
-    spec.original = original;
-    return spec;
-}
-
-constexpr size_t kFrameLength = 417; // MPEG-1 Layer III, 128 kbit/s, 44100 Hz
-
 // An encoder's tag frame ("Info" after the 32 bytes of stereo side
 // information), then audio frames; the tag frame's original bit differs from
 // the audio's, as some encoders write it.
-ByteVector TaggedStream() {
-    ByteVector tag = MakeFrame(Frame(0));
+ByteVector TaggedStream(FrameSpec tagSpec = Frame(0), FrameSpec audio = Frame(1)) {
+    ByteVector tag = MakeFrame(tagSpec);
     std::memcpy(tag.data() + 4 + 32, "Info", 4);
-    return StreamBuilder().Raw(tag).Frames(Frame(1), 2).Bytes();
+    return StreamBuilder().Raw(tag).Frames(audio, 2).Bytes();
 }
 
-class CliTest : public ::testing::Test {
-  protected:
-    std::string Plain(const std::string& name) {
-        return dir_.Write(name, StreamBuilder().Frames(Frame(), 3).Bytes());
-    }
-    std::string Root() const { return fs::path(dir_.Path("")).parent_path().string(); }
+using CliTest = CliFixture;
 
-    TempDir dir_;
-};
+ProcessOptions TenSeconds() {
+    ProcessOptions options;
+    options.timeout = std::chrono::seconds(10);
+    return options;
+}
 
-TEST_F(CliTest, ShowPrintsOneTextLinePerFileAndFailsWhenOneFileFails) {
+TEST_F(CliTest, ShowLeadsWithTheFlagsPlayersSeeAndSendsFailuresToStandardError) {
     const std::string plain = Plain("song.mp3");
     const std::string tagged = dir_.Write("tagged.mp3", TaggedStream());
     const std::string text = dir_.Write("notes.mp3", StreamBuilder().Text("plain text").Bytes());
@@ -93,22 +43,25 @@ TEST_F(CliTest, ShowPrintsOneTextLinePerFileAndFailsWhenOneFileFails) {
     const ProcessResult run = Cli({"show", plain, tagged, text, missing});
 
     EXPECT_EQ(run.exitStatus, 1);
-    const std::string flags = "private No, original Yes, copyright No, emphasis None";
+    const std::string format = "MPEG-1 Layer III, 128 kbit/s, 44100 Hz";
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
-                  plain + ": MPEG-1 Layer III, 128 kbit/s, 44100 Hz, " + flags,
-                  tagged +
-                      ": MPEG-1 Layer III, 128 kbit/s, 44100 Hz, private No, original No, "
-                      "copyright No, emphasis None; first frame is a tag frame (Info); "
-                      "audio frames: " +
-                      flags,
-                  text + ": This file format is not supported. (code 10)",
-                  missing + ": Cannot open the file.",
+                  plain + ": private No, original Yes, copyright No, emphasis None; " + format,
+                  tagged + ": private No, original Yes, copyright No, emphasis None; " + format +
+                      "; Info tag frame first: private No, original No, copyright No, "
+                      "emphasis None",
               }));
+    EXPECT_EQ(
+        Lines(run.err),
+        (std::vector<std::string>{
+            "velmora-cli: " + text + ": not MPEG audio: no frame sync where the audio should start",
+            "velmora-cli: " + missing + ": cannot open: No such file or directory",
+            "velmora-cli: 4 files: 2 read, 2 failed",
+        }));
     EXPECT_EQ(Cli({"show", plain}).exitStatus, 0);
 }
 
-TEST_F(CliTest, ShowJsonGivesTheHeaderAndWhereTheAudioLies) {
+TEST_F(CliTest, ShowJsonPutsTheFlagsPlayersSeeInOnePlaceBesideTheFirstFrame) {
     FrameSpec emphasised = Frame(0);
     emphasised.emphasis = 3;
     emphasised.privateBit = 1;
@@ -126,16 +79,19 @@ TEST_F(CliTest, ShowJsonGivesTheHeaderAndWhereTheAudioLies) {
 
     const std::vector<json> lines = JsonLines(run.out);
     ASSERT_EQ(lines.size(), 5u);
+    const json waveFlags{{"private", 1}, {"original", 0}, {"copyright", 0}, {"emphasis", 3}};
     const json expectedWave = {
         {"path", wave},
         {"ok", true},
         {"error", nullptr},
         {"error_code", nullptr},
+        {"flags", waveFlags},
+        {"first_frame", waveFlags},
         {"version", "1"},
         {"layer", 3},
         {"bitrate_kbps", 128},
         {"sample_rate", 44100},
-        {"padding", true},
+        {"padding", 1},
         {"private", 1},
         {"original", 0},
         {"copyright", 0},
@@ -147,19 +103,41 @@ TEST_F(CliTest, ShowJsonGivesTheHeaderAndWhereTheAudioLies) {
         {"audio", nullptr},
     };
     EXPECT_EQ(lines[0], expectedWave);
+    const json audioFlags{{"private", 0}, {"original", 1}, {"copyright", 0}, {"emphasis", 0}};
     EXPECT_EQ(lines[1]["tag_frame"], "Info");
-    EXPECT_EQ(lines[1]["original"], 0);
-    EXPECT_EQ(lines[1]["audio"],
-              (json{{"private", 0}, {"original", 1}, {"copyright", 0}, {"emphasis", 0}}));
+    EXPECT_EQ(lines[1]["flags"], audioFlags);
+    EXPECT_EQ(lines[1]["first_frame"]["original"], 0);
+    EXPECT_EQ(lines[1]["audio"], audioFlags);
     EXPECT_EQ(lines[2]["tag_frame"], "Info");
     EXPECT_EQ(lines[2]["audio"], nullptr);
-    EXPECT_EQ(lines[3], (json{{"path", text},
-                              {"ok", false},
-                              {"error", "This file format is not supported."},
-                              {"error_code", 10}}));
-    EXPECT_EQ(lines[4]["error"], "Cannot open the file.");
+    EXPECT_EQ(lines[2]["flags"], lines[2]["first_frame"]);
+    EXPECT_EQ(lines[3],
+              (json{{"path", text},
+                    {"ok", false},
+                    {"error", "not MPEG audio: no frame sync where the audio should start"},
+                    {"error_code", 10}}));
+    EXPECT_EQ(lines[4]["error"], "cannot open: No such file or directory");
     EXPECT_EQ(lines[4]["error_code"], nullptr);
     EXPECT_EQ(run.exitStatus, 1);
+}
+
+TEST_F(CliTest, AFreeFormatStreamOpeningWithATagFrameShowsTheAudioFramesFlags) {
+    FrameSpec free = Frame(0);
+    free.bitrateIndex = 0;
+    free.length = 500;
+    FrameSpec freeAudio = free;
+    freeAudio.original = 1;
+    freeAudio.copyright = 1;
+    const std::string path = dir_.Write("free.mp3", TaggedStream(free, freeAudio));
+
+    const ProcessResult run = Cli({"show", "--json", path});
+
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json line = json::parse(run.out);
+    EXPECT_EQ(line["tag_frame"], "Info");
+    EXPECT_EQ(line["flags"],
+              (json{{"private", 0}, {"original", 1}, {"copyright", 1}, {"emphasis", 0}}));
+    EXPECT_EQ(line["first_frame"]["original"], 0);
 }
 
 TEST_F(CliTest, SetWritesEveryFrameByDefaultOrTheFirstOnlyAndKeepsTimesUnlessTold) {
@@ -183,6 +161,7 @@ TEST_F(CliTest, SetWritesEveryFrameByDefaultOrTheFirstOnlyAndKeepsTimesUnlessTol
     const ProcessResult touchedRun = with({"--all-frames", "--no-keep-times", touched});
 
     EXPECT_EQ(allRun.out, all + ": OK\n");
+    EXPECT_EQ(allRun.err, "");
     EXPECT_EQ(allRun.exitStatus, 0);
     EXPECT_EQ(firstRun.exitStatus, 0);
     EXPECT_EQ(touchedRun.exitStatus, 0);
@@ -200,48 +179,96 @@ TEST_F(CliTest, SetWritesEveryFrameByDefaultOrTheFirstOnlyAndKeepsTimesUnlessTol
     EXPECT_FALSE(SameTime(ModificationTime(touched), old));
 }
 
-TEST_F(CliTest, SetReportsEachFileAndFailsWhenOneFails) {
-    const std::string good = Plain("good.mp3");
-    const std::string text = dir_.Write("text.mp3", StreamBuilder().Text("plain text").Bytes());
-    const std::string missing = dir_.Path("missing.mp3");
+TEST_F(CliTest, AFileThatAlreadyHoldsTheFlagsIsReportedUnchangedAndNotWritten) {
+    const std::string done = Plain("done.mp3"); // original 1 in every frame
+    const std::string partly =
+        dir_.Write("partly.mp3", StreamBuilder().Frames(Frame(1), 2).Frames(Frame(0), 1).Bytes());
+    const timespec changedBefore = ChangeTime(done);
+    ::usleep(20000);
 
-    const ProcessResult textRun = Cli({"set", "--copyright", "1", good, text, missing});
-    const ProcessResult jsonRun = Cli({"set", "--json", "--copyright", "0", good, missing});
+    const ProcessResult run = Cli({"set", "--json", "--original", "yes", done, partly});
+    const ProcessResult text = Cli({"set", "--original", "on", done});
 
-    EXPECT_EQ(textRun.exitStatus, 1);
-    EXPECT_EQ(Lines(textRun.out), (std::vector<std::string>{
-                                      good + ": OK",
-                                      text + ": This file format is not supported. (code 10)",
-                                      missing + ": Cannot open the file.",
-                                  }));
-    EXPECT_EQ(jsonRun.exitStatus, 1);
-    EXPECT_EQ(JsonLines(jsonRun.out),
-              (std::vector<json>{
-                  {{"path", good}, {"ok", true}, {"error", nullptr}, {"error_code", nullptr}},
-                  {{"path", missing},
-                   {"ok", false},
-                   {"error", "Cannot open the file."},
-                   {"error_code", nullptr}},
-              }));
+    const std::vector<json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0]["result"], "unchanged");
+    EXPECT_EQ(lines[0]["frames_changed"], 0);
+    EXPECT_EQ(lines[1]["result"], "changed");
+    EXPECT_EQ(lines[1]["frames_changed"], 1);
+    EXPECT_TRUE(SameTime(ChangeTime(done), changedBefore)) << "the file was written";
+    EXPECT_EQ(text.out, done + ": unchanged\n");
+    EXPECT_EQ(run.exitStatus, 0);
 }
 
-TEST_F(CliTest, PathsThatAreNotUtf8AreWrittenAsGiven) {
-    fs::create_directories(dir_.Path("f\xfe"));
-    const std::string named = Plain("a\xff.mp3");
-    const std::string found = Plain("f\xfe/b\xe9.mp3");
+TEST_F(CliTest, DryRunTellsWhatWouldChangeAndWritesNothing) {
+    const std::string path =
+        dir_.Write("mixed.mp3", StreamBuilder().Frames(Frame(1), 2).Frames(Frame(0), 1).Bytes());
+    const ByteVector before = ReadFile(path);
 
-    const ProcessResult set = Cli({"set", "--copyright", "1", named, dir_.Path("f\xfe")});
-    const ProcessResult show = Cli({"show", named});
-    const ProcessResult jsonRun = Cli({"show", "--json", named});
+    const ProcessResult run = Cli({"set", "-n", "-v", "--original", "0", path});
+    const ProcessResult json = Cli({"set", "--dry-run", "--json", "--original", "0", path});
 
-    EXPECT_EQ(set.exitStatus, 0);
-    EXPECT_EQ(set.out, named + ": OK\n" + found + ": OK\n");
-    EXPECT_EQ(show.out.rfind(named + ": MPEG-1 Layer III", 0), 0u) << show.out;
-    // JSON text must be UTF-8: the stray bytes become U+FFFD and the line still parses.
-    const std::vector<json> lines = JsonLines(jsonRun.out);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["path"], dir_.Path("a\xef\xbf\xbd.mp3"));
-    EXPECT_EQ(lines[0]["copyright"], 1);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, path + ": would change (2 frame headers)\n");
+    EXPECT_EQ(JsonLines(json.out).at(0)["result"], "would change");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(fs::exists(JournalFolder()) && !fs::is_empty(JournalFolder()));
+}
+
+TEST_F(CliTest, VerboseTellsFramesAndChecksumsAndQuietOnlyErrors) {
+    FrameSpec protectedFrame = Frame();
+    protectedFrame.crc = true;
+    const std::string path =
+        dir_.Write("crc.mp3", StreamBuilder().Frames(protectedFrame, 3).Bytes());
+    const std::string missing = dir_.Path("missing.mp3");
+
+    const ProcessResult verbose = Cli({"set", "-v", "--copyright", "1", path});
+    const ProcessResult quiet = Cli({"set", "-q", "--copyright", "0", path, missing});
+
+    EXPECT_EQ(verbose.out, path + ": OK (3 frame headers rewritten, 3 frame checksums updated)\n");
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "velmora-cli: " + missing + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(quiet.exitStatus, 1);
+}
+
+TEST_F(CliTest, ASummaryOfSeveralFilesGoesToStandardError) {
+    const std::string a = Plain("a.mp3");
+    const std::string b = Plain("b.mp3");
+    const std::string text = dir_.Write("t.mp3", StreamBuilder().Text("plain text").Bytes());
+    ASSERT_EQ(Cli({"set", "--copyright", "1", a}).exitStatus, 0);
+
+    const ProcessResult run = Cli({"set", "--copyright", "1", a, b, text});
+
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{a + ": unchanged", b + ": OK"}));
+    EXPECT_EQ(Lines(run.err).back(), "velmora-cli: 3 files: 1 changed, 1 unchanged, 1 failed");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+TEST_F(CliTest, FlagValuesTakeTheSpellingsUsersWrite) {
+    struct Case {
+        std::string option;
+        std::string value;
+        int byte;
+        uint8_t mask;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"--private", "yes", 2, 0x01, 0x01},       {"--private", "TRUE", 2, 0x01, 0x01},
+        {"--copyright", "on", 3, 0x08, 0x08},      {"--copyright", "1", 3, 0x08, 0x08},
+        {"--original", "no", 3, 0x04, 0x00},       {"--original", "false", 3, 0x04, 0x00},
+        {"--original", "off", 3, 0x04, 0x00},      {"--emphasis", "5", 3, 0x03, 0x01},
+        {"--emphasis", "c", 3, 0x03, 0x03},        {"--emphasis", "CCITT", 3, 0x03, 0x03},
+        {"--emphasis", "reserved", 3, 0x03, 0x02}, {"--emphasis", "n", 3, 0x03, 0x00},
+    };
+    for (const Case& c : cases) {
+        FrameSpec spec = Frame(1);
+        spec.emphasis = c.expected == 0 ? 1 : 0;
+        const std::string path = dir_.Write("v.mp3", StreamBuilder().Frames(spec, 2).Bytes());
+        const ProcessResult run = Cli({"set", c.option, c.value, path});
+        EXPECT_EQ(run.exitStatus, 0) << c.option << " " << c.value << run.err;
+        EXPECT_EQ(ReadFile(path)[c.byte] & c.mask, c.expected) << c.option << " " << c.value;
+        EXPECT_EQ(ReadFile(path)[kFrameLength + c.byte] & c.mask, c.expected) << c.value;
+    }
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoSayWhatWasWrongAndTouchNoFile) {
@@ -254,14 +281,24 @@ TEST_F(CliTest, UsageErrorsExitWithTwoSayWhatWasWrongAndTouchNoFile) {
         std::string complaint;
     };
     const Case cases[] = {
-        {{"set", "--bogus", path}, "--bogus"},
-        {{"set", "--private", "2", path}, "--private"},
-        {{"set", "--copyright", "yes", path}, "--copyright"},
-        {{"set", "--emphasis", "7", path}, "--emphasis"},
+        {{"set", "--bogus", path}, "unknown option --bogus"},
+        {{"set", path}, "give at least one of --private, --original, --copyright, --emphasis"},
+        {{"set", "--private", "2", path}, "--private: '2' is not one of"},
+        {{"set", "--copyright", "maybe", path}, "--copyright: 'maybe' is not one of"},
+        {{"set", "--emphasis", "7", path}, "--emphasis: '7' is not one of"},
+        {{"set", "--copyright", "1", "--copyright", "0", path},
+         "--copyright is given more than once; give it once"},
+        {{"set", "--copyright", "1", "-j", "2", "--jobs", "3", path},
+         "--jobs is given more than once; give it once"},
         {{"set", "--original", "1", "--first-frame", "--all-frames", path}, "--all-frames"},
-        {{"set", "--copyright", "1"}, "PATH"},
+        {{"set", "--copyright", "1"}, "name at least one PATH, or give --files-from"},
+        {{"set", "--copyright", "1", "--extensions", "mp3,", path}, "--extensions"},
+        {{"set", "--copyright", "1", "--jobs", "0", path}, "--jobs"},
+        {{"set", "--copyright", "1", "-x.mp3"},
+         "unknown option -x.mp3; to name a file beginning with '-', put it after -- or write "
+         "./-x.mp3"},
         {{"show", "--copyright", "1", path}, "--copyright"},
-        {{"rewrite", path}, "rewrite"},
+        {{"rewrite", path}, "unknown command 'rewrite'"},
         {{}, "subcommand"},
     };
     for (const Case& c : cases) {
@@ -274,66 +311,95 @@ TEST_F(CliTest, UsageErrorsExitWithTwoSayWhatWasWrongAndTouchNoFile) {
     EXPECT_TRUE(SameTime(ModificationTime(path), old));
 }
 
+TEST_F(CliTest, ANameBeginningWithADashIsAPathWhenItCannotBeAnOption) {
+    Plain("-song.mp3");
+    // Run where the file is, as a user would name it.
+    auto here = [&](const std::string& args) {
+        return RunProcess(
+            {"sh", "-c", "cd \"$0\" && exec \"$1\" " + args, dir_.Root(), VELMORA_CLI});
+    };
+
+    const ProcessResult dashed = here("set --copyright 1 -song.mp3");
+    const ProcessResult separated = here("show -- -song.mp3");
+
+    EXPECT_EQ(dashed.exitStatus, 0) << dashed.err;
+    EXPECT_EQ(dashed.out, "-song.mp3: OK\n");
+    EXPECT_EQ(separated.out.rfind("-song.mp3: private No, original Yes, copyright Yes", 0), 0u)
+        << separated.out;
+}
+
 TEST_F(CliTest, HelpAndVersionExitWithZero) {
     const ProcessResult help = Cli({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_NE(help.out.find("show"), std::string::npos);
-    EXPECT_NE(help.out.find("set"), std::string::npos);
+    for (const char* command : {"show", "set", "check", "undo"}) {
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    }
     const ProcessResult setHelp = Cli({"set", "--help"});
     EXPECT_NE(setHelp.out.find("--no-keep-times"), std::string::npos);
+    EXPECT_NE(setHelp.out.find("--dry-run"), std::string::npos);
 
     const ProcessResult version = Cli({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out, std::string("velmora-cli ") + VELMORA_VERSION + "\n");
 }
 
-TEST_F(CliTest, FoldersAreSearchedAndEveryFileIsTakenOnceInOrder) {
-    fs::create_directories(dir_.Path("album/disc2"));
-    const std::string top = Plain("album/one.mp3");
-    const std::string deep = Plain("album/disc2/two.wav");
-    Plain("album/skipped.mp2");
-    const std::string direct = Plain("direct.mp2"); // named directly: taken whatever its extension
-    fs::create_symlink("..", dir_.Path("album/disc2/loop"));
+TEST_F(CliTest, NamesThatAreNotUtf8OrHoldALineEndKeepAWayBackToTheFile) {
+    fs::create_directories(dir_.Path("f\xfe"));
+    const std::string named = Plain("a\xff.mp3");
+    const std::string found = Plain("f\xfe/b\xe9.mp3");
+    const std::string newline = Plain("two\nlines.mp3");
 
-    const ProcessResult run =
-        Cli({"set", "--copyright", "1", direct, dir_.Path("album"), top, direct});
-    const ProcessResult flat =
-        Cli({"show", "--no-recurse", dir_.Path("album/"), dir_.Path("album/disc2")});
+    const ProcessResult set = Cli({"set", "--copyright", "1", named, dir_.Path("f\xfe"), newline});
+    const ProcessResult jsonRun = Cli({"show", "--json", named});
 
-    EXPECT_EQ(run.exitStatus, 0);
-    const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 3u) << run.out;
-    EXPECT_EQ(lines[0], direct + ": OK");
-    EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()),
-              (std::set<std::string>{top + ": OK", deep + ": OK"}));
-    EXPECT_EQ(flat.exitStatus, 0);
-    EXPECT_EQ(Lines(flat.out).size(), 2u) << flat.out;
-    EXPECT_EQ(Lines(flat.out)[0].rfind(top + ":", 0), 0u) << flat.out;
+    EXPECT_EQ(set.exitStatus, 0);
+    EXPECT_EQ(Lines(set.out),
+              (std::vector<std::string>{named + ": OK", found + ": OK",
+                                        "$'" + dir_.Path("two\\nlines.mp3") + "': OK"}));
+    // JSON text must be UTF-8: the stray bytes become U+FFFD and path_bytes
+    // holds the name exactly.
+    const std::vector<json> lines = JsonLines(jsonRun.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["path"], dir_.Path("a\xef\xbf\xbd.mp3"));
+    const ProcessResult decoded =
+        RunProcess({"sh", "-c", "printf %s \"$0\" | base64 -d", lines[0]["path_bytes"]});
+    EXPECT_EQ(decoded.out, named);
+    EXPECT_EQ(lines[0]["flags"]["copyright"], 1);
+    EXPECT_FALSE(JsonLines(Cli({"show", "--json", newline}).out).at(0).contains("path_bytes"));
 }
 
-TEST_F(CliTest, SpecialFilesFailAtOnceAndAnEmptyFolderIsNoFailure) {
+TEST_F(CliTest, FailuresSayWhyOnStandardError) {
     const std::string fifo = dir_.Path("pipe.mp3");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    fs::create_directories(dir_.Path("empty"));
+    const std::string pcm =
+        dir_.Write("pcm.wav", WaveFile(ByteVector(64, 0), WaveLayout().Format(1)));
+    FrameSpec free = Frame();
+    free.bitrateIndex = 0;
+    free.length = 400;
+    const std::string freeFormat = dir_.Write("free.mp3", StreamBuilder().Frames(free, 3).Bytes());
+    // Sparse, so it costs no disk space.
+    const std::string huge = Plain("huge.mp3");
+    fs::resize_file(huge, uint64_t{1} << 31);
 
-    const ProcessResult set =
-        Cli({"set", "--copyright", "1", fifo, "/dev/zero"}, {std::chrono::seconds(10)});
-    const ProcessResult show = Cli({"show", fifo}, {std::chrono::seconds(10)});
-    const ProcessResult folder = Cli({"show", dir_.Path("empty")}, {std::chrono::seconds(10)});
-    // A folder holding only the FIFO: it is listed by its name, then fails its open test.
-    const ProcessResult searched =
-        Cli({"set", "--copyright", "1", Root()}, {std::chrono::seconds(10)});
+    const ProcessResult run = Cli(
+        {"set", "--copyright", "1", fifo, "/dev/zero", dir_.Root(), pcm, freeFormat}, TenSeconds());
 
-    EXPECT_FALSE(set.timedOut);
-    EXPECT_EQ(set.exitStatus, 1);
-    EXPECT_EQ(Lines(set.out), (std::vector<std::string>{fifo + ": Cannot open the file.",
-                                                        "/dev/zero: Cannot open the file."}));
-    EXPECT_EQ(show.out, fifo + ": Cannot open the file.\n");
-    EXPECT_EQ(folder.exitStatus, 0);
-    EXPECT_TRUE(folder.out.empty());
-    EXPECT_NE(folder.err.find("no supported files"), std::string::npos);
-    EXPECT_FALSE(searched.timedOut);
-    EXPECT_EQ(searched.out, fifo + ": Cannot open the file.\n");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::vector<std::string> err = Lines(run.err);
+    const auto has = [&](const std::string& line) {
+        return std::find(err.begin(), err.end(), "velmora-cli: " + line) != err.end();
+    };
+    EXPECT_TRUE(has(fifo + ": cannot open: is a FIFO")) << run.err;
+    EXPECT_TRUE(has("/dev/zero: cannot open: is a device")) << run.err;
+    EXPECT_TRUE(has(pcm + ": not supported: a PCM WAVE file")) << run.err;
+    EXPECT_TRUE(has(huge + ": cannot read: 2 GiB or larger")) << run.err;
+    EXPECT_TRUE(has(freeFormat +
+                    ": cannot rewrite every frame: a frame has no frame length (free format, a "
+                    "forbidden bitrate or a reserved layer); --first-frame writes the first one "
+                    "only"))
+        << run.err;
+    EXPECT_EQ(Cli({"set", "--first-frame", "--copyright", "1", freeFormat}).exitStatus, 0);
 }
 
 // Makes path impossible for velmora-cli to write, though readable: the
@@ -354,7 +420,7 @@ std::optional<std::vector<std::string>> MakeUnwritable(const std::string& path, 
                                     "--clear-groups"};
 }
 
-TEST_F(CliTest, FileThatCannotBeWrittenFailsWithTheEngineWriteNumber) {
+TEST_F(CliTest, AFileThatCannotBeWrittenFailsWithTheSystemsReasonAndTheEngineNumber) {
     const std::string path = Plain("locked.mp3");
     const ByteVector before = ReadFile(path);
     bool immutable = false;
@@ -364,7 +430,7 @@ TEST_F(CliTest, FileThatCannotBeWrittenFailsWithTheEngineWriteNumber) {
                         "that cannot be written";
     }
     std::vector<std::string> args = *prefix;
-    for (const char* arg : {VELMORA_CLI, "set", "--copyright", "1"}) {
+    for (const char* arg : {VELMORA_CLI, "set", "--no-journal", "--json", "--copyright", "1"}) {
         args.push_back(arg);
     }
     args.push_back(path);
@@ -375,7 +441,9 @@ TEST_F(CliTest, FileThatCannotBeWrittenFailsWithTheEngineWriteNumber) {
     }
 
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_EQ(run.out, path + ": Cannot rewrite MPEG/Audio headers. (code 2)\n");
+    const std::string reason = immutable ? "Operation not permitted" : "Permission denied";
+    EXPECT_EQ(run.err, "velmora-cli: " + path + ": cannot write: " + reason + "\n");
+    EXPECT_EQ(JsonLines(run.out).at(0)["error_code"], 2);
     EXPECT_EQ(ReadFile(path), before);
 }
 
@@ -391,16 +459,17 @@ TEST_F(CliTest, ProgressGoesToATerminalOnlyAndNeverIntoAPipe) {
     quiet.insert(quiet.begin() + 1, "--quiet");
 
     const ProcessResult piped = Cli(args);
-    const ProcessResult terminal = Cli(args, {.stderrOnTerminal = true});
-    const ProcessResult quietTerminal = Cli(quiet, {.stderrOnTerminal = true});
+    const ProcessResult terminal = Cli(args, OnTerminal());
+    const ProcessResult quietTerminal = Cli(quiet, OnTerminal());
 
-    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.err, "velmora-cli: 3 files: 3 changed, 0 failed\n");
     EXPECT_EQ(piped.out.find('\r'), std::string::npos);
     EXPECT_EQ(Lines(piped.out).size(), 3u);
     EXPECT_NE(terminal.err.find("0/3 done, a.mp3"), std::string::npos) << terminal.err;
     EXPECT_NE(terminal.err.find("2/3 done, c.mp3"), std::string::npos) << terminal.err;
-    EXPECT_EQ(terminal.out, piped.out);
+    EXPECT_NE(terminal.err.find("3 files: 3 unchanged"), std::string::npos) << terminal.err;
     EXPECT_EQ(quietTerminal.err, "");
+    EXPECT_EQ(quietTerminal.out, "");
 }
 
 } // namespace

@@ -59,8 +59,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 
     const pid_t child = ::fork();
     if (child == 0) {
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, STDIN_FILENO);
+        const int input =
+            ::open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errEnds[1], STDERR_FILENO);
         std::vector<char*> args;

@@ -10,6 +10,8 @@ struct ProcessOptions {
     std::chrono::milliseconds timeout{20000};
     // Standard error on a pseudo-terminal instead of a pipe, as for a person watching.
     bool stderrOnTerminal = false;
+    // A file to read standard input from; /dev/null when empty.
+    std::string stdinPath;
 };
 
 struct ProcessResult {

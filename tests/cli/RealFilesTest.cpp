@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -58,6 +59,8 @@ class RealFilesTest : public ::testing::TestWithParam<Encoding> {
   protected:
     static void SetUpTestSuite() {
         folder_ = new TempDir;
+        // Undo journals stay in the test's folder.
+        ::setenv("XDG_STATE_HOME", folder_->Root().c_str(), 1);
         if (ToolAvailable("ffmpeg")) {
             RunProcess({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
                         "sine=frequency=440:duration=3", "-ac", "2", Source()});
@@ -93,7 +96,9 @@ TEST_P(RealFilesTest, NewFlagsReadBackAndTheDecodedAudioStaysTheSame) {
     for (std::string& arg : args) {
         arg = arg == "IN" ? Source() : arg == "OUT" ? path : arg;
     }
-    const ProcessResult encoded = RunProcess(args, {std::chrono::seconds(60)});
+    ProcessOptions slow;
+    slow.timeout = std::chrono::seconds(60);
+    const ProcessResult encoded = RunProcess(args, slow);
     ASSERT_EQ(encoded.exitStatus, 0) << encoded.err;
     const std::string audioBefore = Decode(path);
     const auto sizeBefore = fs::file_size(path);
@@ -114,6 +119,7 @@ TEST_P(RealFilesTest, NewFlagsReadBackAndTheDecodedAudioStaysTheSame) {
     for (const auto& [key, value] : flags.items()) {
         EXPECT_EQ(line[key], value) << key;
     }
+    EXPECT_EQ(line["flags"], flags);
     if (!line["audio"].is_null()) {
         EXPECT_EQ(line["audio"], flags);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli where the file system or the user acts during a rewrite: a
 // time that cannot be kept, and an interruption between files.
+#include "CliTestSupport.h"
 #include "ProcessRunner.h"
 
 #include "tests/support/StreamBuilder.h"
@@ -37,7 +38,10 @@ Copyright CopyrightOf(const std::string& path) {
     return set == kFrames ? Copyright::All : set == 0 ? Copyright::None : Copyright::Mixed;
 }
 
-TEST(WritePathTest, ATimeThatCannotBeKeptFailsTheFileAndSaysWhy) {
+// Journals stay in the test's own folder.
+class WritePathTest : public clitest::CliFixture {};
+
+TEST_F(WritePathTest, ATimeThatCannotBeKeptFailsTheFileAndSaysWhy) {
     if (::geteuid() != 0 || !ToolAvailable("setpriv")) {
         GTEST_SKIP() << "needs root and setpriv to act as a user who may write but not own a file";
     }
@@ -45,24 +49,28 @@ TEST(WritePathTest, ATimeThatCannotBeKeptFailsTheFileAndSaysWhy) {
     ASSERT_EQ(::chmod(dir.Root().c_str(), 0755), 0);
     const std::string path = dir.Write("song.mp3", Song());
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    const std::vector<std::string> asNobody{
-        "setpriv",   "--reuid=65534", "--regid=65534", "--clear-groups",
-        VELMORA_CLI, "set",           "--copyright",   "1"};
+    const std::vector<std::string> asNobody{"setpriv",        "--reuid=65534", "--regid=65534",
+                                            "--clear-groups", VELMORA_CLI,     "set",
+                                            "--no-journal",   "--copyright",   "1"};
 
     std::vector<std::string> keep = asNobody;
     keep.push_back(path);
     const ProcessResult kept = RunProcess(keep);
     EXPECT_EQ(kept.exitStatus, 1);
-    EXPECT_EQ(kept.out,
-              path + ": rewritten, but the modification time could not be kept: Operation not "
-                     "permitted\n");
+    EXPECT_EQ(kept.out, "");
+    EXPECT_EQ(kept.err, "velmora-cli: " + path +
+                            ": rewritten, but the modification time could not be kept: "
+                            "Operation not permitted\n");
     EXPECT_EQ(CopyrightOf(path), Copyright::All);
 
+    // Back to 0, as a file that holds the asked flags is not written at all.
     std::vector<std::string> touch = asNobody;
+    touch.back() = "0";
     touch.insert(touch.end(), {"--no-keep-times", path});
     const ProcessResult touched = RunProcess(touch);
     EXPECT_EQ(touched.exitStatus, 0);
     EXPECT_EQ(touched.out, path + ": OK\n");
+    EXPECT_EQ(CopyrightOf(path), Copyright::None);
 }
 
 // Runs velmora-cli, sends SIGINT as soon as its first result line is out,
@@ -121,33 +129,42 @@ Interrupted RunAndInterrupt(std::vector<std::string> args) {
     return result;
 }
 
-TEST(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
-    TempDir dir;
-    constexpr int kFiles = 300;
-    std::vector<std::string> paths;
-    for (int i = 0; i < kFiles; ++i) {
-        paths.push_back(dir.Write("song" + std::to_string(i) + ".mp3", Song()));
-    }
-    std::vector<std::string> args{VELMORA_CLI, "set", "--copyright", "1"};
-    args.insert(args.end(), paths.begin(), paths.end());
+TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
+    // One job, and parallel jobs whose files already begun are completed and reported.
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        TempDir dir;
+        constexpr int kFiles = 300;
+        std::vector<std::string> paths;
+        for (int i = 0; i < kFiles; ++i) {
+            paths.push_back(dir.Write("song" + std::to_string(i) + ".mp3", Song()));
+        }
+        std::vector<std::string> args{VELMORA_CLI, "set", "--jobs", jobs, "--copyright", "1"};
+        args.insert(args.end(), paths.begin(), paths.end());
 
-    const Interrupted run = RunAndInterrupt(args);
+        const Interrupted run = RunAndInterrupt(args);
 
-    EXPECT_EQ(run.exitStatus, 128 + SIGINT);
-    std::istringstream lines(run.out);
-    int done = 0;
-    for (std::string line; std::getline(lines, line); ++done) {
-        EXPECT_EQ(line, paths[static_cast<size_t>(done)] + ": OK");
-    }
-    EXPECT_GE(done, 1);
-    EXPECT_LT(done, kFiles) << "the run went on after the interruption";
-    EXPECT_EQ(run.err, "velmora-cli: interrupted; " + std::to_string(done) + " of " +
-                           std::to_string(kFiles) + " files done\n");
-    // Each file is whole: rewritten when reported, untouched otherwise.
-    for (int i = 0; i < kFiles; ++i) {
-        EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]),
-                  i < done ? Copyright::All : Copyright::None)
-            << i;
+        EXPECT_EQ(run.exitStatus, 128 + SIGINT);
+        std::istringstream lines(run.out);
+        int done = 0;
+        for (std::string line; std::getline(lines, line); ++done) {
+            EXPECT_EQ(line, paths[static_cast<size_t>(done)] + ": OK");
+        }
+        EXPECT_GE(done, 1);
+        EXPECT_LT(done, kFiles) << "the run went on after the interruption";
+        EXPECT_EQ(run.err, "velmora-cli: interrupted; " + std::to_string(done) + " of " +
+                               std::to_string(kFiles) + " files done\n");
+        // Each file is whole: rewritten when reported, untouched otherwise.
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]),
+                      i < done ? Copyright::All : Copyright::None)
+                << i;
+        }
+        // What was done was recorded, so it can be undone.
+        EXPECT_EQ(RunProcess({VELMORA_CLI, "undo", "--quiet"}).exitStatus, 0);
+        for (int i = 0; i < done; ++i) {
+            EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]), Copyright::None) << i;
+        }
     }
 }
 

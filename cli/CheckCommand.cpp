@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/CheckCommand.h"
+
+#include "cli/CommandLine.h"
+#include "cli/FailureText.h"
+#include "cli/FileReading.h"
+#include "cli/FlagText.h"
+#include "cli/OrderedWork.h"
+#include "cli/PathText.h"
+#include "cli/ResultLines.h"
+#include "cli/RunOutput.h"
+#include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
+#include "engine/FlagNames.h"
+#include "engine/FrameAudit.h"
+
+#include <memory>
+#include <ostream>
+
+namespace {
+
+const char* ChecksumName(ChecksumState state) {
+    switch (state) {
+    case ChecksumState::Absent:
+        return "absent";
+    case ChecksumState::Valid:
+        return "valid";
+    case ChecksumState::Invalid:
+        return "invalid";
+    case ChecksumState::Unknown:
+        return "unknown";
+    }
+    return "";
+}
+
+const char* WalkEndName(WalkEnd end) {
+    switch (end) {
+    case WalkEnd::AudioEnd:
+        return "audio_end";
+    case WalkEnd::CutShort:
+        return "cut_short";
+    case WalkEnd::LostSync:
+        return "lost_sync";
+    case WalkEnd::BadFrame:
+        return "bad_frame";
+    }
+    return "";
+}
+
+std::string WalkEndText(const FrameAudit& audit) {
+    const std::string at = " at byte " + std::to_string(audit.walk.stopOffset);
+    switch (audit.walk.end) {
+    case WalkEnd::AudioEnd:
+        return {};
+    case WalkEnd::CutShort:
+        return "the stream ends inside a frame header" + at;
+    case WalkEnd::LostSync:
+        return "the stream breaks" + at + " (no frame sync)";
+    case WalkEnd::BadFrame:
+        return "the walk stops" + at +
+               " (a frame without a length: free format, a forbidden "
+               "bitrate or a reserved field)";
+    }
+    return {};
+}
+
+// "original Yes" when every audio frame agrees, else "original Yes 1200, No 34".
+template <size_t N>
+std::string CountText(const char* name, const std::array<int64_t, N>& counts,
+                      const std::array<const char*, N>& names) {
+    std::string text = name;
+    int present = 0;
+    for (int64_t count : counts) {
+        present += count > 0 ? 1 : 0;
+    }
+    const char* separator = " ";
+    for (size_t value = 0; value < N; ++value) {
+        if (counts[value] > 0) {
+            text += separator;
+            text += names[value];
+            if (present > 1) {
+                text += " " + std::to_string(counts[value]);
+            }
+            separator = ", ";
+        }
+    }
+    return text;
+}
+
+std::string Verdict(const FrameAudit& audit) {
+    if (audit.MixedFlags() && audit.BadChecksums()) {
+        return "mixed flags, bad checksums";
+    }
+    if (audit.MixedFlags()) {
+        return "mixed flags";
+    }
+    return audit.BadChecksums() ? "bad checksums" : "OK";
+}
+
+std::string AuditText(const std::string& path, const FrameAudit& audit) {
+    std::string text =
+        PathForText(path) + ": " + Verdict(audit) + "; " + std::to_string(audit.frames) + " frames";
+    if (const char* tag = TagFrameName(audit.tagFrame)) {
+        text += std::string(" (") + tag + " tag frame first)";
+    }
+    if (audit.AudioFrames() > 0) {
+        text += "; " + CountText("private", audit.privateCounts, NoYesNames) + "; " +
+                CountText("original", audit.originalCounts, NoYesNames) + "; " +
+                CountText("copyright", audit.copyrightCounts, NoYesNames) + "; " +
+                CountText("emphasis", audit.emphasisCounts, EmphasisNames);
+    }
+    if (audit.protectedFrames > 0) {
+        text += "; frame CRCs: " + std::to_string(audit.validCrcs) + " of " +
+                std::to_string(audit.protectedFrames) + " valid";
+    }
+    if (audit.lameTagCrc != ChecksumState::Absent) {
+        text += std::string("; LAME tag CRC ") + ChecksumName(audit.lameTagCrc) + ", music CRC " +
+                ChecksumName(audit.lameMusicCrc);
+    }
+    if (const std::string end = WalkEndText(audit); !end.empty()) {
+        text += "; " + end;
+    }
+    return text + '\n';
+}
+
+template <size_t N> nlohmann::ordered_json Counts(const std::array<int64_t, N>& counts) {
+    return nlohmann::ordered_json(counts);
+}
+
+nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audit) {
+    nlohmann::ordered_json line = ResultJson(path, {}, std::nullopt);
+    line["healthy"] = !audit.MixedFlags() && !audit.BadChecksums();
+    line["frames"] = audit.frames;
+    const char* tag = TagFrameName(audit.tagFrame);
+    line["tag_frame"] = tag != nullptr ? nlohmann::ordered_json(tag) : nullptr;
+    line["tag_frame_flags"] =
+        audit.tagFrameHeader ? FlagsJson(*audit.tagFrameHeader) : nlohmann::ordered_json();
+    line["audio_frames"] = audit.AudioFrames();
+    line["mixed_flags"] = audit.MixedFlags();
+    line["counts"] = {{"private", Counts(audit.privateCounts)},
+                      {"original", Counts(audit.originalCounts)},
+                      {"copyright", Counts(audit.copyrightCounts)},
+                      {"emphasis", Counts(audit.emphasisCounts)}};
+    line["crc"] = {{"protected", audit.protectedFrames},
+                   {"valid", audit.validCrcs},
+                   {"invalid", audit.invalidCrcs}};
+    line["lame_tag_crc"] = ChecksumName(audit.lameTagCrc);
+    line["lame_music_crc"] = ChecksumName(audit.lameMusicCrc);
+    line["walk_end"] = WalkEndName(audit.walk.end);
+    line["stop_offset"] = audit.walk.stopOffset;
+    return line;
+}
+
+FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLine& command) {
+    const RewriteResult read = ReadAudioFile(engine, path);
+    if (!read.ok()) {
+        return FailureReport(path, FailureText(read), read.errorCode, command.json);
+    }
+    const std::span<const uint8_t> image = engine.ImageBytes();
+    if (image.empty()) {
+        RewriteResult unread;
+        unread.outcome = RewriteOutcome::CannotOpen;
+        unread.errorCode = ErrorCodes::CannotRead;
+        return FailureReport(path, FailureText(unread), unread.errorCode, command.json);
+    }
+    const FrameAudit audit = AuditFrames(image, engine.FirstFrameOffset(), engine.AudioLength());
+    FileReport report;
+    const bool healthy = !audit.MixedFlags() && !audit.BadChecksums();
+    report.failed = !healthy;
+    report.tally = healthy ? "healthy" : "faulty";
+    if (command.json) {
+        report.out = JsonLine(AuditJson(path, audit));
+    } else if (command.verbosity != Verbosity::Quiet || !healthy) {
+        report.out = AuditText(path, audit);
+    }
+    return report;
+}
+
+} // namespace
+
+int RunCheck(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
+             std::ostream& err) {
+    std::vector<std::unique_ptr<AudioFile>> engines;
+    for (int i = 0; i < command.jobs; ++i) {
+        engines.push_back(std::make_unique<AudioFile>());
+    }
+    RunOutput output(out, err, files.size(), command.verbosity == Verbosity::Quiet);
+    if (!files.empty()) {
+        output.Working(0, files.front());
+    }
+    RunInOrder<FileReport>(
+        files.size(), static_cast<size_t>(command.jobs),
+        [&](size_t worker, size_t item) {
+            FileReport report = CheckFile(*engines[worker], files[item], command);
+            engines[worker]->ReleaseImage();
+            return report;
+        },
+        [&](size_t item, FileReport& report) {
+            output.Emit(report);
+            if (item + 1 < files.size()) {
+                output.Working(item + 1, files[item + 1]);
+            }
+            return true;
+        });
+    output.Summary({"healthy", "faulty", "failed"});
+    return output.Status();
+}

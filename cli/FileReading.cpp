@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/FileReading.h"
+
+#include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
+
+RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting) {
+    RewriteResult result;
+    // The load is the open test: a file it cannot open has no engine number.
+    if (!engine.LoadFromFile(path, forWriting)) {
+        result.outcome = RewriteOutcome::CannotOpen;
+        result.message = kCannotOpenMessage;
+        if (engine.ErrorCode() != ErrorCodes::CannotOpen) {
+            result.errorCode = engine.ErrorCode();
+        }
+        result.reason = engine.ErrorReason();
+    } else if (!engine.ReadHeader()) {
+        result.outcome = RewriteOutcome::NotSupported;
+        result.message = kNotSupportedMessage;
+        result.errorCode = engine.ErrorCode();
+        result.reason = engine.ErrorReason();
+    }
+    return result;
+}

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+// What one file of a run gives: its result for standard output, what went
+// wrong for standard error, and the word it is counted under in the summary.
+struct FileReport {
+    std::string out;
+    std::string err;
+    std::string tally;
+    bool failed = false;
+};

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/FileUpdate.h"
+
+#include "cli/FailureText.h"
+#include "cli/FileIdentity.h"
+#include "cli/FileReading.h"
+#include "cli/PathText.h"
+#include "cli/ResultLines.h"
+#include "cli/RunJournal.h"
+#include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
+#include "engine/FrameWalk.h"
+#include "engine/LameTag.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+// No frame is longer than this: 2881 bytes at most, a free-format one included.
+constexpr int32_t kFirstFrameReach = 4096;
+
+// What writing the asked flags would change.
+struct ChangePlan {
+    int64_t frames = 0;     // frame headers that change
+    int64_t checksums = 0;  // of those, frames whose CRC-16 follows
+    bool lameTag = false;   // the stream opens with a LAME tag, whose checksums follow
+    bool walkFails = false; // the all-frames write would fail on a frame without a length
+    FlagRunList oldFlags;   // the old flags of every frame the write reaches
+    bool readFails = false; // the bytes could not be read from the file
+};
+
+ChangePlan PlanChange(AudioFile& engine, const AskedFlags& asked, bool firstFrameOnly) {
+    ChangePlan plan;
+    // A first-frame write needs the bytes up to the end of the first frame,
+    // where a LAME tag lies; every frame needs the whole audio.
+    const std::span<const uint8_t> image =
+        firstFrameOnly ? engine.ImageRange(0, engine.FirstFrameOffset() + kFirstFrameReach)
+                       : engine.ImageBytes();
+    const int32_t first = engine.FirstFrameOffset();
+    if (image.size() < static_cast<size_t>(first) + 4) {
+        plan.readFails = true;
+        return plan;
+    }
+    auto note = [&](const FrameHeader::Bytes& h) {
+        const int old = FlagBits::Pack(h);
+        plan.oldFlags.Add(old);
+        if (asked.ApplyTo(old) != old) {
+            ++plan.frames;
+            if (FrameHeader::Protected(h)) {
+                ++plan.checksums;
+            }
+        }
+    };
+    const int64_t audioEnd = std::min<int64_t>(int64_t{first} + engine.AudioLength(),
+                                               static_cast<int64_t>(image.size()));
+    plan.lameTag = LameTag::Find(image, first, static_cast<int32_t>(std::max<int64_t>(audioEnd, 0)))
+                       .has_value();
+    if (firstFrameOnly) {
+        FrameHeader::Bytes h{};
+        std::copy_n(image.begin() + first, h.size(), h.begin());
+        note(h);
+        return plan;
+    }
+    const WalkResult walk =
+        WalkFrames(image, first, engine.AudioLength(),
+                   [&](int64_t, int64_t, const FrameHeader::Bytes& h) { note(h); });
+    plan.walkFails = walk.end == WalkEnd::BadFrame;
+    return plan;
+}
+
+void ApplyChoices(AudioFile& engine, const RewriteChoices& choices) {
+    // A refused value records nothing; the parser lets none through.
+    if (choices.Private) {
+        engine.SetPrivate(choices.PrivateIndex);
+    }
+    if (choices.Original) {
+        engine.SetOriginal(choices.OriginalIndex);
+    }
+    if (choices.Copyrighted) {
+        engine.SetCopyright(choices.CopyrightedIndex);
+    }
+    if (choices.Emphasis) {
+        engine.SetEmphasis(choices.EmphasisIndex);
+    }
+}
+
+std::string Plural(int64_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string AbsolutePath(std::string path) {
+    if (!path.empty() && path[0] == '/') {
+        return path;
+    }
+    while (path.rfind("./", 0) == 0) {
+        path.erase(0, path.find_first_not_of('/', 2));
+    }
+    std::string folder(4096, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr) {
+        return path;
+    }
+    folder.resize(folder.find('\0'));
+    return folder + "/" + path;
+}
+
+} // namespace
+
+AskedFlags AskedOf(const RewriteChoices& choices) {
+    FrameHeader::Bytes values{};
+    FrameHeader::Bytes mask{};
+    auto ask = [&](bool on, FrameHeader::Field field, int32_t value, int all) {
+        if (on) {
+            FrameHeader::Put(values, field, value);
+            FrameHeader::Put(mask, field, all);
+        }
+    };
+    ask(choices.Private, FrameHeader::kPrivate, choices.PrivateIndex, 1);
+    ask(choices.Original, FrameHeader::kOriginal, choices.OriginalIndex, 1);
+    ask(choices.Copyrighted, FrameHeader::kCopyright, choices.CopyrightedIndex, 1);
+    ask(choices.Emphasis, FrameHeader::kEmphasis, choices.EmphasisIndex, 3);
+    return {FlagBits::Pack(mask), FlagBits::Pack(values)};
+}
+
+FileReport FileUpdate::Failure(const std::string& path, const RewriteResult& result) const {
+    return Failure(path, FailureText(result), result.errorCode);
+}
+
+FileReport FileUpdate::Failure(const std::string& path, const std::string& text,
+                               std::optional<int32_t> errorCode) const {
+    return FailureReport(path, text, errorCode, options_.json);
+}
+
+FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
+    const RewriteChoices& choices = options_.choices;
+    // A dry run never writes, so it never asks to.
+    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun);
+    if (!read.ok()) {
+        return Failure(path, read);
+    }
+    const std::optional<FileIdentity> loaded = FileIdentity::OfPath(path);
+    ApplyChoices(engine, choices);
+    const AskedFlags asked = AskedOf(choices);
+    const ChangePlan plan = PlanChange(engine, asked, choices.FirstFrameOnly);
+
+    if (plan.readFails) {
+        RewriteResult unread;
+        unread.outcome = RewriteOutcome::CannotOpen;
+        unread.message = kCannotOpenMessage;
+        unread.errorCode = ErrorCodes::CannotRead;
+        return Failure(path, unread);
+    }
+
+    std::string tally = "changed";
+    if (plan.walkFails && options_.dryRun) {
+        // The write fails in memory as it would before saving; nothing reaches the file.
+        engine.WriteAllHeaders();
+        RewriteResult refused;
+        refused.outcome = RewriteOutcome::CannotRewrite;
+        refused.message = kCannotRewriteMessage;
+        refused.errorCode = engine.ErrorCode();
+        refused.reason = engine.ErrorReason();
+        return Failure(path, refused);
+    }
+    if (plan.frames == 0 && !plan.walkFails) {
+        tally = "unchanged";
+    } else if (options_.dryRun) {
+        tally = "would change";
+    } else {
+        std::optional<int64_t> record;
+        if (options_.journal != nullptr) {
+            std::string error;
+            record = loaded ? options_.journal->RecordBefore(AbsolutePath(path), *loaded,
+                                                             plan.oldFlags.Runs(), error)
+                            : std::nullopt;
+            if (!record) {
+                return Failure(path, "not changed: " + (loaded ? error : OpenFailureReason(path)),
+                               std::nullopt);
+            }
+        }
+        const RewriteResult result =
+            RewriteFile(engine, path, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
+        // A time that could not be put back, or a write that stopped part-way,
+        // still leaves new flags in the file.
+        const bool written = result.ok() || result.left == FileLeft::PartlyRewritten;
+        if (record && written) {
+            if (const auto after = FileIdentity::OfPath(path)) {
+                options_.journal->RecordAfter(*record, *after);
+            }
+        }
+        if (!result.ok() || result.timeNotKept) {
+            return Failure(path, result);
+        }
+    }
+
+    std::string detail;
+    if (tally != "unchanged") {
+        detail = Plural(plan.frames, "frame header") + (tally == "changed" ? " rewritten" : "");
+        if (plan.checksums > 0) {
+            detail += ", " + Plural(plan.checksums, "frame checksum") + " updated";
+        }
+        if (plan.lameTag) {
+            detail += ", LAME tag checksums kept";
+        }
+    }
+    FileReport report;
+    report.tally = tally;
+    if (options_.json) {
+        nlohmann::ordered_json line = ResultJson(path, {}, std::nullopt);
+        line["result"] = tally;
+        line["frames_changed"] = plan.frames;
+        line["checksums_updated"] = plan.checksums;
+        report.out = JsonLine(line);
+    } else if (!options_.quiet) {
+        const std::string word = tally == "changed" ? "OK" : tally;
+        report.out = PathForText(path) + ": " + word +
+                     (options_.verbose && !detail.empty() ? " (" + detail + ")" : "") + "\n";
+    }
+    return report;
+}

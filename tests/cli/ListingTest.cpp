@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+using namespace clitest;
+
+namespace {
+
+class ListingTest : public CliFixture {
+  protected:
+    // The paths show printed, in order.
+    static std::vector<std::string> Shown(const ProcessResult& run) {
+        std::vector<std::string> paths;
+        for (const std::string& line : Lines(run.out)) {
+            paths.push_back(line.substr(0, line.find(": ")));
+        }
+        return paths;
+    }
+};
+
+TEST_F(ListingTest, AFolderGivesItsFilesInNameOrderThenItsSubFoldersAndEachFileOnce) {
+    for (const char* folder : {"album/b-disc", "album/a-disc", "album/c-empty"}) {
+        fs::create_directories(dir_.Path(folder));
+    }
+    for (const char* name : {"album/2.mp3", "album/10.mp3", "album/B.WAV", "album/a-disc/x.mp3",
+                             "album/b-disc/y.rmp", "album/skipped.mp2", "direct.mp2"}) {
+        Plain(name);
+    }
+    fs::create_symlink("..", dir_.Path("album/a-disc/loop"));
+    const std::string album = dir_.Path("album");
+
+    const ProcessResult deep = Cli({"show", dir_.Path("direct.mp2"), album, album + "/2.mp3"});
+    const ProcessResult flat = Cli({"show", "--no-recurse", album + "/"});
+    const ProcessResult extended = Cli({"show", "--extensions", "+mp2,MP1", album});
+    const ProcessResult only = Cli({"show", "--extensions", ".mp2", album});
+
+    EXPECT_EQ(deep.exitStatus, 0) << deep.err;
+    EXPECT_EQ(Shown(deep),
+              (std::vector<std::string>{dir_.Path("direct.mp2"), album + "/10.mp3",
+                                        album + "/2.mp3", album + "/B.WAV", album + "/a-disc/x.mp3",
+                                        album + "/b-disc/y.rmp"}));
+    EXPECT_EQ(Shown(flat),
+              (std::vector<std::string>{album + "/10.mp3", album + "/2.mp3", album + "/B.WAV"}));
+    EXPECT_EQ(Shown(extended).size(), 6u);
+    EXPECT_EQ(Shown(extended)[2], album + "/B.WAV");
+    EXPECT_EQ(Shown(extended)[3], album + "/skipped.mp2");
+    EXPECT_EQ(Shown(only), (std::vector<std::string>{album + "/skipped.mp2"}));
+}
+
+TEST_F(ListingTest, AFolderWithNoSupportedFileIsAFailure) {
+    fs::create_directories(dir_.Path("empty"));
+    Plain("empty/notes.txt");
+
+    const ProcessResult run = Cli({"set", "--copyright", "1", dir_.Path("empty")});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velmora-cli: " + dir_.Path("empty") + ": no supported files found\n");
+}
+
+TEST_F(ListingTest, AFolderThatCannotBeReadIsAFailureWithItsReasonAndTheRestIsStillDone) {
+    fs::create_directories(dir_.Path("top/locked"));
+    const std::string good = Plain("top/good.mp3");
+    Plain("top/locked/hidden.mp3");
+    std::vector<std::string> prefix;
+    if (::geteuid() == 0) {
+        if (!ToolAvailable("setpriv")) {
+            GTEST_SKIP() << "running as root without setpriv: no folder can be made unreadable";
+        }
+        prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        // Owned by the runner, so that its times can be put back.
+        RunProcess({"chown", "-R", "nobody:nogroup", dir_.Root()});
+    }
+    ::chmod(dir_.Path("top/locked").c_str(), 0);
+    std::vector<std::string> args = prefix;
+    for (const std::string& arg :
+         {std::string(VELMORA_CLI), std::string("set"), std::string("--no-journal"),
+          std::string("--copyright"), std::string("1"), dir_.Path("top")}) {
+        args.push_back(arg);
+    }
+
+    const ProcessResult run = RunProcess(args);
+    ::chmod(dir_.Path("top/locked").c_str(), 0755);
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, good + ": OK\n");
+    EXPECT_EQ(run.err, "velmora-cli: " + dir_.Path("top/locked") +
+                           ": cannot search the folder: Permission denied\n");
+}
+
+TEST_F(ListingTest, AFolderDeeperThanTheSystemsPathLimitIsReported) {
+    // Built by descriptors, as no single path may name the deepest folder.
+    const std::string name(200, 'd');
+    int fd = ::open(dir_.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int depth = 0; depth < 24 && fd >= 0; ++depth) {
+        ::mkdirat(fd, name.c_str(), 0755);
+        const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = inner;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(::openat(fd, "deep.mp3", O_WRONLY | O_CREAT, 0644));
+    ::close(fd);
+    Plain("shallow.mp3");
+
+    const ProcessResult run = Cli({"show", dir_.Root()});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(Shown(run), (std::vector<std::string>{dir_.Path("shallow.mp3")}));
+    EXPECT_NE(run.err.find(": cannot search the folder: File name too long"), std::string::npos)
+        << run.err;
+    RunProcess({"rm", "-rf", dir_.Path(name)});
+}
+
+TEST_F(ListingTest, FileListsComeFromAFileOrStandardInputOneALineOrNulSeparated) {
+    fs::create_directories(dir_.Path("folder"));
+    const std::string a = Plain("a.mp3");
+    const std::string spaced = Plain("with space.mp3");
+    const std::string inFolder = Plain("folder/b.mp3");
+    const std::string lines = dir_.Path("list.txt");
+    std::ofstream(lines) << a << "\n\n" << dir_.Path("folder") << "\n";
+    const std::string nul = dir_.Path("list.nul");
+    {
+        std::ofstream out(nul, std::ios::binary);
+        out << spaced << '\0' << a << '\0';
+    }
+
+    const ProcessResult fromFile = Cli({"show", "--files-from", lines, spaced});
+    const ProcessResult fromInput =
+        Cli({"set", "-0", "-T", "-", "--copyright", "1"}, WithInput(nul));
+    const ProcessResult find = RunProcess(
+        {"sh", "-c", "find \"$0\" -name '*.mp3' -print0 | sort -z | \"$1\" show -0 --files-from -",
+         dir_.Root(), VELMORA_CLI});
+    const ProcessResult missing = Cli({"show", "--files-from", dir_.Path("none.txt")});
+
+    EXPECT_EQ(fromFile.exitStatus, 0) << fromFile.err;
+    EXPECT_EQ(Shown(fromFile), (std::vector<std::string>{spaced, a, inFolder}));
+    EXPECT_EQ(Lines(fromInput.out), (std::vector<std::string>{spaced + ": OK", a + ": OK"}));
+    EXPECT_EQ(Shown(find), (std::vector<std::string>{a, inFolder, spaced}));
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(missing.err,
+              "velmora-cli: " + dir_.Path("none.txt") + ": No such file or directory\n");
+}
+
+TEST_F(ListingTest, ParallelJobsGiveTheSameResultsInTheSameOrder) {
+    std::vector<std::string> args{"set", "--json", "--copyright", "1"};
+    for (int i = 0; i < 12; ++i) {
+        args.push_back(Plain("f" + std::to_string(i) + ".mp3", 3 + i));
+    }
+    args.push_back(dir_.Path("missing.mp3"));
+    std::vector<std::string> parallel = args;
+    parallel.insert(parallel.begin() + 1, {"--jobs", "4"});
+    std::vector<std::string> undo = args;
+    undo[3] = "0";
+
+    const ProcessResult sequential = Cli(args);
+    const ProcessResult back = Cli(undo);
+    const ProcessResult inParallel = Cli(parallel);
+
+    EXPECT_EQ(inParallel.out, sequential.out);
+    EXPECT_EQ(inParallel.err, sequential.err);
+    EXPECT_EQ(inParallel.exitStatus, 1);
+    EXPECT_EQ(back.exitStatus, 1);
+    EXPECT_EQ(JsonLines(inParallel.out).size(), 13u);
+}
+
+} // namespace
