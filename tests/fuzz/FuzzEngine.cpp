@@ -133,7 +133,8 @@ bool FrameCrcValid(std::span<const uint8_t> image, int64_t at, int64_t audioEnd)
     return FrameCrc::Compute(frame, covered) == FrameCrc::Stored(frame);
 }
 
-uint16_t MusicCrc(std::span<const uint8_t> image, const LameTag::Layout& layout) {
+// Computed here rather than by the engine, so that the check does not trust the code it checks.
+uint16_t RecomputedMusicCrc(std::span<const uint8_t> image, const LameTag::Layout& layout) {
     return ArcCrc16::Update(
         0, image.subspan(static_cast<size_t>(layout.musicStart),
                          static_cast<size_t>(layout.musicEnd - layout.musicStart)));
@@ -195,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lame && LameTag::TagCrc(before, *lame) == LameTag::StoredField(before, lame->tagCrcOffset);
     const bool musicValid =
         lame && lame->musicEnd != 0 &&
-        MusicCrc(before, *lame) == LameTag::StoredField(before, lame->musicCrcOffset);
+        RecomputedMusicCrc(before, *lame) == LameTag::StoredField(before, lame->musicCrcOffset);
 
     const bool written = allFrames ? engine.WriteAllHeaders() : engine.WriteFirstHeader();
     if (written != (mpeg && (plainResult || !allFrames))) {
@@ -254,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
         if (musicValid &&
-            MusicCrc(after, *lame) != LameTag::StoredField(after, lame->musicCrcOffset)) {
+            RecomputedMusicCrc(after, *lame) != LameTag::StoredField(after, lame->musicCrcOffset)) {
             std::abort();
         }
     }
