@@ -159,7 +159,8 @@ void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& argum
         return;
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(arguments.front(), error)) {
+    const std::filesystem::file_status named = std::filesystem::status(arguments.front(), error);
+    if (!std::filesystem::exists(named) || std::filesystem::is_directory(named)) {
         return;
     }
     fileName_ = arguments.front();

@@ -412,16 +412,23 @@ TEST_F(EditorTest, ADropOpensTheFirstPathWhole) {
     EXPECT_EQ(editor.initialFolder, "/start");
 }
 
-TEST_F(EditorTest, OnlyOneArgumentNamingARegularFileOpensAtStart) {
+TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderOpensAtStart) {
     const std::string text = dir.Write("text.mp3", StreamBuilder().Text("no audio").Bytes());
+    // Opened as the Open command opens it: refused at once, never read.
+    const std::string fifo = dir.Path("pipe.mp3");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         std::vector<std::string> arguments;
         std::string opened;
         std::vector<Kind> dialogs;
     } cases[] = {
-        {{song}, song, {}},       {{}, "", {}},
-        {{song, other}, "", {}},  {{dir.Path("missing.mp3")}, "", {}},
-        {{dir.Path("")}, "", {}}, {{text}, "", {Kind::Unsupported}},
+        {{song}, song, {}},
+        {{}, "", {}},
+        {{song, other}, "", {}},
+        {{dir.Path("missing.mp3")}, "", {}},
+        {{dir.Path("")}, "", {}},
+        {{text}, "", {Kind::Unsupported}},
+        {{fifo}, "", {Kind::CannotOpen}},
     };
     for (const auto& c : cases) {
         FakeEditorView freshView;
