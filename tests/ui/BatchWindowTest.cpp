@@ -358,7 +358,7 @@ TEST_F(BatchWindowTest, TheWindowFrameFollowsItsDesign) {
     EXPECT_EQ(window_->progressBar->width(), bar + 100);
 }
 
-TEST_F(BatchWindowTest, EnterInTheListPressesNoButton) {
+TEST_F(BatchWindowTest, EnterAndEscapeInTheListPressNoButtonAndKeepTheWindow) {
     int clicks = 0;
     QObject counting; // ends the connections with the test
     for (QPushButton* button : {window_->settingsButton, window_->browseButton,
@@ -370,6 +370,9 @@ TEST_F(BatchWindowTest, EnterInTheListPressesNoButton) {
     window_->fileList->setFocus();
     QTest::keyClick(window_->fileList, Qt::Key_Return);
     QTest::keyClick(window_->fileList, Qt::Key_Enter);
+    // Esc would lose the gathered list with the window.
+    QTest::keyClick(window_->fileList, Qt::Key_Escape);
+    QTest::keyClick(window_->settingsButton, Qt::Key_Escape);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(driver.Count(), 0);
     EXPECT_TRUE(window_->isVisible());

@@ -121,7 +121,7 @@ TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat
     windows = std::make_unique<ProgramWindows>();
 
     Batch()->settings().noErrorPrompt = true;
-    ExecWith(*Batch(), [] { QTest::keyClick(Batch(), Qt::Key_Escape); });
+    ExecWith(*Batch(), [] { Batch()->close(); });
     EXPECT_FALSE(Batch()->isVisible());
     EXPECT_TRUE(store.ReadBool("Multi", "NoErrorDbox", false));
     EXPECT_EQ(store.ReadInteger("Multi", "EmphasisIndex", -1), 0);

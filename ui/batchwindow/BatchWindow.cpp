@@ -157,8 +157,11 @@ void BatchWindow::connectControls() {
 
 void BatchWindow::keyPressEvent(QKeyEvent* event) {
     // The window has no default button: Enter presses a push button that has
-    // the focus, which takes it before the window does, and nothing else.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // the focus, which takes it before the window does, and nothing else. Esc
+    // does nothing either: a stray press must not close the window and lose
+    // the gathered list.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
