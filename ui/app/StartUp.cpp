@@ -2,17 +2,64 @@
 #include "app/StartUp.h"
 
 #include "app/Application.h"
+#include "app/ProgramRequest.h"
 #include "app/ProgramWindows.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace velmora {
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt ends the program with an abort when its platform cannot start, as with a
+// display that is named but cannot be reached; the user gets the same answer
+// as without any display instead.
+void ExitWhenThePlatformFails(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type != QtFatalMsg) {
+        previousHandler(type, context, message);
+        return;
+    }
+    std::fputs(NoDisplayText().c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv) {
+    const std::vector<std::string> given(argv + 1, argv + argc);
+    switch (RequestOf(given)) {
+    case ProgramRequest::Help:
+        std::cout << HelpText();
+        return 0;
+    case ProgramRequest::Version:
+        std::cout << VersionText();
+        return 0;
+    case ProgramRequest::Run:
+        break;
+    }
+    if (!DisplayNamed(given, Environment)) {
+        std::cerr << NoDisplayText();
+        return 1;
+    }
+
+    previousHandler = qInstallMessageHandler(ExitWhenThePlatformFails);
     Application application(argc, argv);
+    qInstallMessageHandler(previousHandler);
     std::unique_ptr<ProgramWindows> windows;
     try {
         windows = std::make_unique<ProgramWindows>();

@@ -3,8 +3,10 @@
 
 namespace velmora {
 
-// The program: the application object, the windows, the main window shown
-// with the command line, the main loop; returns 0, also after an error.
+// The program: --help and --version answered on the terminal; then, given a
+// display, the application object, the windows, the main window shown with
+// the command line, the main loop, and 0, also after an error. Without a
+// display it says so and returns 1.
 int RunProgram(int argc, char** argv);
 
 } // namespace velmora
