@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -136,6 +137,36 @@ TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat
     EXPECT_EQ(store.ReadInteger("Multi", "EmphasisIndex", -1), 3);
 
     windows.reset();
+    SetExecutablePathForTests(programPath);
+}
+
+TEST(ProgramSettings, HandEditedPlacesAreFittedToTheScreenAndSavedSo) {
+    testsupport::TempDir folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.Path("velmora"));
+    const std::string text = "[Form]\nTop=-3000\nLeft=100\nWidth=0x7FFFFFFF\n"
+                             "[Multi]\nTop=200\nLeft=-9999\nWidth=2147483647\nHeight=99999\n";
+    folder.Write("velmora.ini", testsupport::ByteVector(text.begin(), text.end()));
+    QRect area;
+    RunProgramWith([&area] {
+        area = Main()->screen()->availableGeometry();
+        const QRect main = Main()->frameGeometry();
+        EXPECT_EQ(main.top(), area.top());
+        EXPECT_EQ(main.left(), 100);
+        EXPECT_LE(Main()->width(), area.width());
+        ExecWith(*Batch(), [&area] {
+            EXPECT_EQ(Batch()->size(), area.size());
+            // A strip of it stays on the screen, to take it back with the mouse.
+            EXPECT_GE(Batch()->frameGeometry().intersected(area).width(), 40);
+            Batch()->close();
+        });
+    });
+
+    IniFile store(folder.Path("velmora.ini"));
+    EXPECT_EQ(store.ReadInteger("Form", "Top", 0), area.top());
+    EXPECT_LE(store.ReadInteger("Form", "Width", 0), area.width());
+    EXPECT_EQ(store.ReadInteger("Multi", "Width", 0), area.width());
+    EXPECT_EQ(store.ReadInteger("Multi", "Height", 0), area.height());
     SetExecutablePathForTests(programPath);
 }
 

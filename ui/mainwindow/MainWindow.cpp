@@ -233,15 +233,19 @@ void MainWindow::fitHeightToToolArea() {
     }
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!shown_) {
+void MainWindow::setVisible(bool visible) {
+    if (visible && !shown_) {
         shown_ = true;
         loadSettings();
         // The rest runs once the window is on the screen, so that the dialogs
         // an open may show have a window to stand over.
         QTimer::singleShot(0, this, &MainWindow::openFromCommandLine);
     }
+    QMainWindow::setVisible(visible);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
     fitHeightToToolArea();
 }
 

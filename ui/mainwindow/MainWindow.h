@@ -83,6 +83,10 @@ class MainWindow : public QMainWindow, private EditorView {
     // Files dropped on the window: the first one is opened.
     void openDroppedFiles(const std::vector<std::string>& paths);
 
+    // The first showing loads the settings group, before the window is on
+    // the screen, so that its stored place is that of the outer frame.
+    void setVisible(bool visible) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
