@@ -126,7 +126,7 @@ void BatchSettingsDialog::showEvent(QShowEvent* event) {
         return;
     }
     // At its design place on the screen, not centred.
-    move(397, 65);
+    PlaceFrameAt(*this, QPoint(397, 65));
     const RewriteChoices& choices = settings_.choices;
     firstFrameOnlyButton->setChecked(choices.FirstFrameOnly);
     allFramesButton->setChecked(!choices.FirstFrameOnly);

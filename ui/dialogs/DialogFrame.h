@@ -21,6 +21,10 @@ template <typename Control> Control* PlaceControl(Control* control, const char* 
     return control;
 }
 
+// Put the window's outer frame, title bar included, centred on the screen's
+// available area, or with its top left corner at a point of the screen, the
+// same at every showing. Called when the window is shown.
 void CenterOnScreen(QWidget& window);
+void PlaceFrameAt(QWidget& window, QPoint topLeft);
 
 } // namespace velmora
