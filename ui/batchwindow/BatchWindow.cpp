@@ -4,6 +4,7 @@
 #include "dialogs/MessageDialog.h"
 #include "settings/BatchWindowSettings.h"
 #include "settings/SettingsFile.h"
+#include "widgets/FileDialogEnd.h"
 #include "widgets/PathText.h"
 #include "widgets/WindowPlacement.h"
 
@@ -189,7 +190,9 @@ void BatchWindow::onSettingsClicked() {
 
 void BatchWindow::onBrowseClicked() {
     openDialog->setDirectory(PathToText(settings().initialFolder));
-    if (openDialog->exec() != QDialog::Accepted) {
+    const int result = openDialog->exec();
+    GiveKeyboardBackAfterFileDialog(*this);
+    if (result != QDialog::Accepted) {
         return;
     }
     std::vector<std::string> paths;
@@ -202,6 +205,7 @@ void BatchWindow::onBrowseClicked() {
 void BatchWindow::onFolderClicked() {
     const QString folder =
         QFileDialog::getExistingDirectory(this, "Select a folder.", QDir::homePath());
+    GiveKeyboardBackAfterFileDialog(*this);
     if (folder.isEmpty()) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "dialogs/MessageDialog.h"
 #include "settings/MainWindowSettings.h"
 #include "settings/SettingsFile.h"
+#include "widgets/FileDialogEnd.h"
 #include "widgets/FileDrops.h"
 #include "widgets/FlagItems.h"
 #include "widgets/PathFieldFont.h"
@@ -329,7 +330,9 @@ std::optional<std::string> MainWindow::RunOpenDialog(const std::string& initialF
     if (!initialFolder.empty()) {
         openDialog->setDirectory(PathToText(initialFolder));
     }
-    if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty()) {
+    const int result = openDialog->exec();
+    GiveKeyboardBackAfterFileDialog(*this);
+    if (result != QDialog::Accepted || openDialog->selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     return TextToPath(openDialog->selectedFiles().constFirst());
