@@ -35,8 +35,8 @@ QMargins FrameMarginsOf(const QWidget& window) {
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
-// Places the window itself, whose place does not depend on how the window
-// system reads a position, inside a frame of the given margins.
+// Places the window's inside, which the window system takes as given, so
+// that a frame of the given margins around it lands where place says.
 void PlaceInside(QWidget& window, const FramePlace& place, QMargins margins) {
     const QPoint frame = place(window, window.size().grownBy(margins));
     window.setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), window.size()));
