@@ -6,6 +6,8 @@
 #include "settings/SettingsFile.h"
 #include "widgets/FileDrops.h"
 #include "widgets/FlagItems.h"
+#include "widgets/FocusedWheel.h"
+#include "widgets/ListMark.h"
 #include "widgets/PathFieldFont.h"
 #include "widgets/PathText.h"
 #include "widgets/WindowPlacement.h"
@@ -38,6 +40,7 @@ QComboBox* PickOnlyList(const char* name, const QStringList& items) {
     list->addItems(items);
     list->setCurrentIndex(-1);
     list->setEnabled(false);
+    TakeWheelOnlyWhenFocused(*list);
     return list;
 }
 
@@ -351,13 +354,11 @@ void MainWindow::SelectFlag(FlagList list, int index) {
 
 // The one place where a list shows whether its flag has a pending change.
 void MainWindow::SetListColour(FlagList list, Rgb colour) {
-    // A box of its own, so that every style shows the plain colour.
-    listOf(list)->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(%1, %2, %3); "
-                                               "border: 1px solid palette(dark); "
-                                               "border-radius: 2px; padding: 1px 4px; }")
-                                    .arg(colour.red)
-                                    .arg(colour.green)
-                                    .arg(colour.blue));
+    if (colour == SingleFileEditor::kNormalColour) {
+        UnmarkList(*listOf(list));
+    } else {
+        MarkList(*listOf(list), QColor(colour.red, colour.green, colour.blue));
+    }
 }
 
 void MainWindow::BringToFront() {

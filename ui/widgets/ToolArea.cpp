@@ -22,6 +22,11 @@ void ToolArea::addBand(const QString& text, QWidget* control, int minWidth, int 
     designMinHeight_.push_back(minHeight);
     control->setParent(this);
     control->installEventFilter(this);
+    // The text is painted, not a label: a screen reader finds it as the
+    // control's own name.
+    if (control->accessibleName().isEmpty()) {
+        control->setAccessibleName(text.chopped(text.endsWith(':') ? 1 : 0).trimmed());
+    }
     layout_.Add(Band{id, 0, minWidth, minHeight, width, breakBefore});
     measureBands();
     relayout();
