@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QUrl>
 
@@ -188,6 +189,36 @@ TEST_F(MainWindowTest, ThePathFieldAndTheListsAreNamedAfterTheirTexts) {
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
     }
+}
+
+TEST_F(MainWindowTest, TheFlagListsShowTheirWidestItemsInTheFontTheyGet) {
+    // Arial (or its metric twin), then a wider font standing in for it.
+    for (const char* family : {"", "DejaVu Sans"}) {
+        SCOPED_TRACE(family);
+        if (*family != '\0') {
+            QFont::insertSubstitution("Arial", family);
+        }
+        window = std::make_unique<MainWindow>();
+        mainWindow = window.get();
+        ShowWith({song});
+        for (QComboBox* list : {mainWindow->privateList, mainWindow->originalList,
+                                mainWindow->copyrightList, mainWindow->emphasisList}) {
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, list);
+            for (int i = 0; i < list->count(); ++i) {
+                EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
+                    << list->itemText(i).toStdString();
+            }
+        }
+        // The four lists still share one row.
+        ToolArea* bar = mainWindow->toolArea;
+        EXPECT_EQ(bar->bandRect(bar->positionOfBand(5)).y(),
+                  bar->bandRect(bar->positionOfBand(2)).y());
+        mainWindow->close();
+    }
+    QFont::removeSubstitutions("Arial");
 }
 
 TEST_F(MainWindowTest, ADropOpensTheFirstFile) {

@@ -41,6 +41,7 @@ QComboBox* PickOnlyList(const char* name, const QStringList& items) {
     list->setCurrentIndex(-1);
     list->setEnabled(false);
     TakeWheelOnlyWhenFocused(*list);
+    UnmarkList(*list);
     return list;
 }
 
@@ -274,6 +275,9 @@ void MainWindow::loadSettings() {
     editor_.initialFolder = settings.initialFolder;
     toolArea->setBands(settings.bands);
     ApplyPathFieldFont(*pathField, settings.font);
+    // Wide enough that no row of bands wraps: in a font wider than the
+    // intended one the flag lists need more than the stored width.
+    resize(std::max(width(), toolArea->unwrappedWidth()), height());
 }
 
 void MainWindow::saveSettings() {

@@ -29,7 +29,8 @@ void PaintBox(QComboBox& list, const QString& background, const QString& text) {
     }
     list.setStyleSheet(QStringLiteral("QComboBox { background-color: %1; color: %2; "
                                       "border: 1px solid palette(dark); "
-                                      "border-radius: 2px; padding: 1px 4px; }")
+                                      "border-radius: 2px; padding: 1px 4px; } "
+                                      "QComboBox:disabled { background-color: palette(window); }")
                            .arg(background, text));
 }
 

@@ -18,7 +18,8 @@ QColor TextColourOn(const QColor& background);
 // palette's own colours, highlight and all.
 void MarkList(QComboBox& list, const QColor& mark);
 // The list's look without a mark: field colours from the palette, which
-// follows light and dark themes.
+// follows light and dark themes. A list starts with it, so that its size does
+// not change when it is first marked.
 void UnmarkList(QComboBox& list);
 
 } // namespace velmora

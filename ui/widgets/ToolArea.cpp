@@ -19,6 +19,7 @@ void ToolArea::addBand(const QString& text, QWidget* control, int minWidth, int 
     const int id = layout_.Count();
     texts_.push_back(text);
     controls_.push_back(control);
+    designMinWidth_.push_back(minWidth);
     designMinHeight_.push_back(minHeight);
     control->setParent(this);
     control->installEventFilter(this);
@@ -110,6 +111,8 @@ void ToolArea::measureBands() {
         const int textWidth =
             texts_[id].isEmpty() ? 0 : fontMetrics().horizontalAdvance(texts_[id]) + kTextGap;
         layout_.SetHeaderWidth(p, kGripWidth + textWidth);
+        layout_.SetMinWidth(
+            p, std::max(designMinWidth_[id], controls_[id]->minimumSizeHint().width()));
         layout_.SetMinHeight(p, std::max(designMinHeight_[id], controls_[id]->sizeHint().height()));
     }
 }
@@ -137,7 +140,10 @@ void ToolArea::relayout() {
 }
 
 bool ToolArea::event(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    // A control whose size hint changed (a style sheet, a font, new items)
+    // asks its parent for a layout once it has taken the change in.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LayoutRequest) {
         measureBands();
         relayout();
     }

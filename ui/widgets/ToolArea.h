@@ -58,6 +58,9 @@ class ToolArea : public QWidget {
     // width; identifiers the area does not hold are passed over.
     void setBands(const std::vector<BandState>& bands);
 
+    // The least width of the bar at which no row of bands wraps.
+    int unwrappedWidth() const { return layout_.UnwrappedWidth() + 2 * kBorder; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -81,7 +84,8 @@ class ToolArea : public QWidget {
   private:
     int innerWidth() const;
     Arrangement arranged() const { return layout_.Arrange(innerWidth()); }
-    // Header widths from the bar's font, least heights from the controls' size hints.
+    // Header widths from the bar's font, least widths and heights from the
+    // controls' size hints, so that a list shows its widest item whole.
     void measureBands();
     // Places the controls and repaints; tells when the height changed.
     void relayout();
@@ -91,6 +95,7 @@ class ToolArea : public QWidget {
     BandLayout layout_;
     std::vector<QString> texts_;       // by identifier
     std::vector<QWidget*> controls_;   // by identifier
+    std::vector<int> designMinWidth_;  // by identifier
     std::vector<int> designMinHeight_; // by identifier
     int draggedId_ = -1;
     int dragOffset_ = 0;
