@@ -188,6 +188,10 @@ TEST_F(MainWindowTest, ThePathFieldAndTheListsAreNamedAfterTheirTexts) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.control);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+        // Labelled by its band's text, as a screen reader on Linux tells a list.
+        const auto labels = accessible->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << c.name;
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), QString(c.name) + " :");
     }
 }
 

@@ -18,13 +18,21 @@ void ToolArea::addBand(const QString& text, QWidget* control, int minWidth, int 
                        int width, bool breakBefore) {
     const int id = layout_.Count();
     texts_.push_back(text);
+    QLabel* label = nullptr;
+    if (!text.isEmpty()) {
+        // A label with the control as its buddy, so that a screen reader
+        // tells the control by it; the mouse goes through it to the grip.
+        label = new QLabel(text, this);
+        label->setBuddy(control);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    labels_.push_back(label);
     controls_.push_back(control);
     designMinWidth_.push_back(minWidth);
     designMinHeight_.push_back(minHeight);
     control->setParent(this);
     control->installEventFilter(this);
-    // The text is painted, not a label: a screen reader finds it as the
-    // control's own name.
     if (control->accessibleName().isEmpty()) {
         control->setAccessibleName(text.chopped(text.endsWith(':') ? 1 : 0).trimmed());
     }
@@ -129,6 +137,10 @@ void ToolArea::relayout() {
         control->setGeometry(kBorder + place.x + header,
                              kBorder + place.y + (place.height - height) / 2,
                              std::max(0, place.width - header), height);
+        if (QLabel* label = labels_[layout_.IdAt(p)]) {
+            label->setGeometry(kBorder + place.x + kGripWidth, kBorder + place.y,
+                               header - kGripWidth, place.height);
+        }
     }
     update();
     const int height = arrangement.height + 2 * kBorder;
@@ -201,13 +213,6 @@ void ToolArea::paintEvent(QPaintEvent*) {
             painter.drawLine(gx, y + 3, gx, y + place.height - 4);
             painter.setPen(pal.color(QPalette::Dark));
             painter.drawLine(gx + 1, y + 3, gx + 1, y + place.height - 4);
-        }
-        const QString& text = texts_[layout_.IdAt(p)];
-        if (!text.isEmpty()) {
-            painter.setPen(pal.color(QPalette::WindowText));
-            painter.drawText(
-                QRect(x + kGripWidth, y, layout_.At(p).headerWidth - kGripWidth, place.height),
-                Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
 }

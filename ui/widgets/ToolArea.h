@@ -4,6 +4,7 @@
 #include "editor/BandLayout.h"
 #include "settings/BandSettings.h"
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,8 @@ class ToolArea : public QWidget {
     // -1 when no band has that identifier.
     int positionOfBand(int id) const { return layout_.PositionOf(id); }
     QString bandText(int position) const { return texts_.at(bandIdAt(position)); }
+    // The label that shows a band's text, null for a band without one.
+    QLabel* bandLabel(int position) const { return labels_.at(bandIdAt(position)); }
     QWidget* bandControl(int position) const { return controls_.at(bandIdAt(position)); }
 
     // Puts the band at position from at position to; it keeps its break and width.
@@ -94,6 +97,7 @@ class ToolArea : public QWidget {
 
     BandLayout layout_;
     std::vector<QString> texts_;       // by identifier
+    std::vector<QLabel*> labels_;      // by identifier
     std::vector<QWidget*> controls_;   // by identifier
     std::vector<int> designMinWidth_;  // by identifier
     std::vector<int> designMinHeight_; // by identifier
