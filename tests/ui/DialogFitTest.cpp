@@ -55,10 +55,15 @@ void ExpectTextsFit(QWidget& window) {
             option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
             const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                                QStyle::SC_GroupBoxLabel, group);
+            // Where the style draws the title above the frame, the frame's
+            // top line runs at the contents' top.
+            const QRect contents = group->style()->subControlRect(
+                QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
             EXPECT_GE(group->width(), title.right());
             for (const QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 EXPECT_FALSE(title.intersects(child->geometry()))
                     << child->objectName().toStdString();
+                EXPECT_GE(child->y(), contents.top()) << child->objectName().toStdString();
             }
         }
     }
