@@ -46,8 +46,22 @@ void BandLayout::SetMinHeight(int position, int minHeight) {
     bands_.at(position).minHeight = minHeight;
 }
 
+void BandLayout::SetMinWidth(int position, int minWidth) {
+    bands_.at(position).minWidth = minWidth;
+}
+
 int BandLayout::LeastWidth(int position) const {
     return At(position).headerWidth + At(position).minWidth;
+}
+
+int BandLayout::UnwrappedWidth() const {
+    int widest = 0;
+    int row = 0;
+    for (int p = 0; p < Count(); ++p) {
+        row = p == 0 || bands_[p].breakBefore ? LeastWidth(p) : row + kSeparator + LeastWidth(p);
+        widest = std::max(widest, row);
+    }
+    return widest;
 }
 
 Arrangement BandLayout::Arrange(int availableWidth) const {

@@ -59,7 +59,10 @@ class BandLayout {
     void SetWidth(int position, int width);
     void SetHeaderWidth(int position, int headerWidth);
     void SetMinHeight(int position, int minHeight);
+    void SetMinWidth(int position, int minWidth);
     int LeastWidth(int position) const;
+    // The least available width at which no row wraps.
+    int UnwrappedWidth() const;
 
     Arrangement Arrange(int availableWidth) const;
 

@@ -3,10 +3,11 @@
 """Reads the accessibility tree of a running program through AT-SPI, as a screen
 reader does, and prints one line per object that is showing:
 
-    ROLE<TAB>NAME<TAB>TEXT
+    ROLE<TAB>NAME<TAB>TEXT<TAB>LABELS
 
 ROLE is the AT-SPI role name ("combo box", "text", "push button", ...), NAME the
-accessible name and TEXT the object's text where it has one. Objects of windows
+accessible name, TEXT the object's text where it has one and LABELS the names
+of the objects it is labelled by (a label whose buddy it is), joined by "|". Objects of windows
 other than the one named by --window are left out when that option is given.
 """
 
@@ -39,6 +40,18 @@ def text_of(accessible):
     if "Text" not in accessible.get_interfaces():
         return ""
     return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
+
+
+def labels_of(accessible):
+    names = []
+    for relation in accessible.get_relation_set() or []:
+        if relation.get_relation_type() != Atspi.RelationType.LABELLED_BY:
+            continue
+        for index in range(relation.get_n_targets()):
+            target = relation.get_target(index)
+            if target is not None:
+                names.append(target.get_name())
+    return "|".join(names)
 
 
 def is_showing(accessible):
@@ -75,7 +88,10 @@ def main():
         if window is None or (arguments.window and window.get_name() != arguments.window):
             continue
         for accessible in walk(window):
-            print(f"{accessible.get_role_name()}\t{clean(accessible.get_name())}\t{clean(text_of(accessible))}")
+            print(
+                f"{accessible.get_role_name()}\t{clean(accessible.get_name())}"
+                f"\t{clean(text_of(accessible))}\t{clean(labels_of(accessible))}"
+            )
     return 0
 
 

@@ -16,10 +16,14 @@ velmora_start "$HOME/Music/song.mp3"
 window_wait "$VELMORA_MAIN_TITLE" >/dev/null
 tree=$(accessible --window "$VELMORA_MAIN_TITLE")
 
-# Prints the names of the objects of role $1, one a line, without mnemonic
-# marks and without the colon and blanks that end a label.
+# Prints what a screen reader calls each object of role $1, one a line,
+# without mnemonic marks and without the colon and blanks that end a label:
+# the label it is labelled by where it has one, else its own name. (On Linux
+# Qt gives a combo box its current item as its name, and a screen reader
+# tells it by its label.)
 names_of_role() {
-  awk -F '\t' -v role="$1" '$1 == role { print $2 }' <<<"$tree" | sed -e 's/&//g' -e 's/[ :]*$//'
+  awk -F '\t' -v role="$1" '$1 == role { print ($4 != "" ? $4 : $2) }' <<<"$tree" |
+    sed -e 's/&//g' -e 's/[ :]*$//'
 }
 
 path_names=$(names_of_role text)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmora;
 
 namespace {
@@ -75,6 +77,21 @@ TEST(BandLayout, ANarrowAreaSqueezesBandsThenWrapsThemWithoutTouchingBreaks) {
         EXPECT_GE(a.places[p].width, layout.LeastWidth(p));
     EXPECT_EQ(a.places[4].x + a.places[4].width, narrow);
     EXPECT_FALSE(layout.Break(5));
+}
+
+TEST(BandLayout, TheUnwrappedWidthIsTheWidestRowOfLeastWidths) {
+    BandLayout layout = DesignBands();
+    const int fourLists = 4 * (Header + 50) + 3 * BandLayout::kSeparator;
+    EXPECT_EQ(layout.UnwrappedWidth(), std::max(fourLists, Header + 100));
+    EXPECT_EQ(Lines(layout, layout.UnwrappedWidth()), (std::vector<int>{0, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(Lines(layout, layout.UnwrappedWidth() - 1), (std::vector<int>{0, 1, 2, 2, 2, 3}));
+
+    // A list that needs more room for its items widens its row.
+    layout.SetMinWidth(5, 130);
+    EXPECT_EQ(layout.UnwrappedWidth(), fourLists + 80);
+    const Arrangement a = layout.Arrange(layout.UnwrappedWidth());
+    EXPECT_EQ(a.places[5].width, Header + 130);
+    EXPECT_EQ(a.lineCount, 3);
 }
 
 TEST(BandLayout, WidthsOutOfAnyRangeStayWithinTheToolArea) {

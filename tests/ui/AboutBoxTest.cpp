@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/AboutBox.h"
+#include "dialogs/ManualAddress.h"
 #include "tests/ui/ModalDriver.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,4 +51,31 @@ TEST(AboutBox, ShowsTheVersionBesideTheNameAndClosesWithOk) {
     EXPECT_EQ(box.okButton->text(), "&OK");
     EXPECT_LT(webSite.bottom(), ok.top());
     EXPECT_GT(webSite.left(), box.panel->geometry().right());
+}
+
+TEST(AboutBox, TheWebSiteIsTheInstalledManualElseTheSourcesOne) {
+    QTemporaryDir dir;
+    const QString installed = dir.filePath("installed.html");
+    const QString source = dir.filePath("source.html");
+    const QString missing = dir.filePath("missing.html");
+    for (const QString& path : {installed, source}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QUrl web("https://velmora.example/manual.html");
+    const struct {
+        QUrl homePage;
+        QString sourceManual;
+        QUrl expected;
+    } cases[] = {
+        {QUrl::fromLocalFile(installed), source, QUrl::fromLocalFile(installed)},
+        {QUrl::fromLocalFile(missing), source, QUrl::fromLocalFile(source)},
+        {QUrl::fromLocalFile(missing), missing, QUrl::fromLocalFile(missing)},
+        {QUrl::fromLocalFile(missing), QString(), QUrl::fromLocalFile(missing)},
+        {web, source, web},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(velmora::ManualAddress(c.homePage, c.sourceManual), c.expected)
+            << c.homePage.toString().toStdString();
+    }
 }

@@ -3,18 +3,23 @@
 #include "platform/ExecutablePath.h"
 #include "tests/support/StreamBuilder.h"
 #include "tests/ui/ModalDriver.h"
+#include "widgets/ListMark.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QFileDialog>
 #include <QIcon>
 #include <QListView>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -79,6 +84,145 @@ TEST_F(MainWindowTest, PickingInAListColoursIt) {
     EXPECT_EQ(BackgroundOf(mainWindow->privateList), QColor(255, 0, 0));
     EXPECT_EQ(BackgroundOf(mainWindow->copyrightList), QColor(255, 255, 0));
     EXPECT_EQ(BackgroundOf(mainWindow->originalList), QColor(255, 255, 255));
+}
+
+// How far apart two colours are, channel by channel.
+int Distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+TEST_F(MainWindowTest, AMarkedListsDropDownKeepsItsHighlight) {
+    ShowWith({song});
+    QComboBox* list = mainWindow->originalList;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down); // a yellow mark
+    ASSERT_EQ(BackgroundOf(list), QColor(255, 255, 0));
+
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QPalette application = QApplication::palette();
+    for (QPalette::ColorRole role :
+         {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText}) {
+        EXPECT_EQ(view->palette().color(role), application.color(role)) << role;
+    }
+    const QModelIndex current = view->model()->index(list->currentIndex(), 0);
+    view->setCurrentIndex(current);
+    const QRect row = view->visualRect(current);
+    const QImage image = view->grab().toImage();
+    EXPECT_LT(Distance(image.pixelColor(row.right() - 4, row.center().y()),
+                       application.color(QPalette::Highlight)),
+              20);
+    list->hidePopup();
+}
+
+TEST_F(MainWindowTest, MarksAndTheNormalLookReadUnderADarkPalette) {
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 55));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    window = std::make_unique<MainWindow>();
+    mainWindow = window.get();
+    ShowWith({song});
+    mainWindow->privateList->setFocus();
+    QTest::keyClick(mainWindow->privateList, Qt::Key_Down); // red
+    mainWindow->copyrightList->setFocus();
+    QTest::keyClick(mainWindow->copyrightList, Qt::Key_Down); // yellow
+
+    const struct {
+        QComboBox* list;
+        QColor background;
+    } cases[] = {
+        {mainWindow->privateList, QColor(255, 0, 0)},
+        {mainWindow->copyrightList, QColor(255, 255, 0)},
+        {mainWindow->originalList, dark.color(QPalette::Base)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        EXPECT_EQ(BackgroundOf(c.list), c.background);
+        const QColor text = c.list->palette().color(QPalette::ButtonText);
+        EXPECT_GE(ContrastRatio(text, c.background), 4.5);
+    }
+    QApplication::setPalette(light);
+}
+
+TEST_F(MainWindowTest, TheWheelChangesOnlyAFocusedList) {
+    ShowWith({song});
+    QComboBox* list = mainWindow->emphasisList;
+    const auto wheelDown = [list] {
+        const QPointF centre = QRectF(list->rect()).center();
+        QWheelEvent wheel(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+    };
+    mainWindow->pathField->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->pathField->hasFocus(); }));
+    wheelDown();
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_FALSE(mainWindow->modified());
+    EXPECT_FALSE(list->hasFocus());
+
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
+    wheelDown();
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_TRUE(mainWindow->modified());
+}
+
+TEST_F(MainWindowTest, ThePathFieldAndTheListsAreNamedAfterTheirTexts) {
+    const struct {
+        QWidget* control;
+        const char* name;
+    } cases[] = {
+        {mainWindow->pathField, "Path"},        {mainWindow->privateList, "Private"},
+        {mainWindow->originalList, "Original"}, {mainWindow->copyrightList, "Copyrighted"},
+        {mainWindow->emphasisList, "Emphasis"},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+        // Labelled by its band's text, as a screen reader on Linux tells a list.
+        const auto labels = accessible->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << c.name;
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), QString(c.name) + " :");
+    }
+}
+
+TEST_F(MainWindowTest, TheFlagListsShowTheirWidestItemsInTheFontTheyGet) {
+    // Arial (or its metric twin), then a wider font standing in for it.
+    for (const char* family : {"", "DejaVu Sans"}) {
+        SCOPED_TRACE(family);
+        if (*family != '\0') {
+            QFont::insertSubstitution("Arial", family);
+        }
+        window = std::make_unique<MainWindow>();
+        mainWindow = window.get();
+        ShowWith({song});
+        for (QComboBox* list : {mainWindow->privateList, mainWindow->originalList,
+                                mainWindow->copyrightList, mainWindow->emphasisList}) {
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, list);
+            for (int i = 0; i < list->count(); ++i) {
+                EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
+                    << list->itemText(i).toStdString();
+            }
+        }
+        // The four lists still share one row.
+        ToolArea* bar = mainWindow->toolArea;
+        EXPECT_EQ(bar->bandRect(bar->positionOfBand(5)).y(),
+                  bar->bandRect(bar->positionOfBand(2)).y());
+        mainWindow->close();
+    }
+    QFont::removeSubstitutions("Arial");
 }
 
 TEST_F(MainWindowTest, ADropOpensTheFirstFile) {

@@ -2,6 +2,7 @@
 #include "app/ProgramWindows.h"
 #include "platform/ExecutablePath.h"
 #include "tests/support/StreamBuilder.h"
+#include "widgets/FontColourDialog.h"
 
 #include "tests/ui/GuiSteps.h"
 
@@ -177,12 +178,12 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
 
     auto answerFontDialog = [](bool ok) {
         QTimer::singleShot(0, [ok] {
-            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<FontColourDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             QFont chosen("DejaVu Sans");
             chosen.setPointSize(ok ? 12 : 20);
             chosen.setBold(true);
-            dialog->setCurrentFont(chosen);
+            dialog->fontChooser->setCurrentFont(chosen);
             ok ? dialog->accept() : dialog->reject();
         });
     };

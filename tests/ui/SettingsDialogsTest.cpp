@@ -2,11 +2,13 @@
 #include "dialogs/BatchSettingsDialog.h"
 #include "dialogs/FrameScopeDialog.h"
 #include "dialogs/TimeStampDialog.h"
+#include "widgets/FontColourDialog.h"
 #include "widgets/PathFieldFont.h"
 
 #include "tests/ui/GuiSteps.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -192,8 +194,11 @@ TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder
     QStringList tabStops;
     for (const auto& item : design) {
         SCOPED_TRACE(item.control->objectName().toStdString());
-        EXPECT_EQ(item.control->geometry().topLeft(), QPoint(item.left, item.top));
-        EXPECT_EQ(item.control->width(), item.width);
+        // The design's places and widths are the least ones: a control grows
+        // where its text needs it, and a group's rows move below its title.
+        EXPECT_EQ(item.control->x(), item.left);
+        EXPECT_GE(item.control->y(), item.top);
+        EXPECT_GE(item.control->width(), item.width);
         if (auto* box = qobject_cast<QGroupBox*>(item.control))
             EXPECT_EQ(box->title(), item.text);
         else if (auto* button = qobject_cast<QAbstractButton*>(item.control))
@@ -210,7 +215,8 @@ TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder
     // Every control but the two group boxes takes the focus.
     EXPECT_EQ(tabStops.size(), 17);
     ExecWith(dialog, [&] {
-        EXPECT_EQ(dialog.size(), QSize(445, 272));
+        EXPECT_GE(dialog.width(), 445);
+        EXPECT_GE(dialog.height(), 272);
         dialog.firstFrameOnlyButton->setFocus();
         QStringList reached = {dialog.focusWidget()->objectName()};
         for (int step = 1; step < tabStops.size(); ++step) {
@@ -258,13 +264,13 @@ TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
 
     auto answerFontDialog = [](bool ok) {
         QTimer::singleShot(0, [ok] {
-            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<FontColourDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             QFont chosen("DejaVu Sans Mono");
             chosen.setPointSize(12);
             // Bold: the one extra face that every DejaVu install has.
             chosen.setBold(true);
-            dialog->setCurrentFont(chosen);
+            dialog->fontChooser->setCurrentFont(chosen);
             ok ? dialog->accept() : dialog->reject();
         });
     };
@@ -279,7 +285,50 @@ TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
     EXPECT_EQ(picked.Color, 0x000000FF);
     EXPECT_TRUE(picked.Bold);
     EXPECT_EQ(picked.Height, -12 * field.logicalDpiY() / 72);
+    EXPECT_EQ(picked.Name, "DejaVu Sans Mono");
+    EXPECT_EQ(picked.Pitch, kFixedPitch);
     EXPECT_EQ(field.font().family(), QString::fromStdString(picked.Name));
+}
+
+TEST(PathFieldFontGui, OKUntouchedKeepsTheStoredFontWhateverStandsInForIt) {
+    QLineEdit field;
+    FontRecord stored; // Arial, 13 pixels, the window text colour
+    stored.Name = "Arial";
+    ApplyPathFieldFont(field, stored);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<FontColourDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // No Arial here: the chooser shows another family.
+        EXPECT_NE(dialog->shownFont().family(), "Arial");
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunPathFieldFontDialog(field, nullptr));
+    EXPECT_EQ(PathFieldFontOf(field), stored);
+}
+
+TEST(PathFieldFontGui, TheColourButtonChoosesTheTextColour) {
+    QLineEdit field;
+    const FontRecord stored;
+    ApplyPathFieldFont(field, stored);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<FontColourDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->colourChosen());
+        QTimer::singleShot(0, [] {
+            auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(colours, nullptr);
+            colours->setCurrentColor(QColor(0x33, 0x66, 0x99));
+            colours->accept();
+        });
+        QTest::mouseClick(dialog->colourButton, Qt::LeftButton);
+        EXPECT_EQ(dialog->colour(), QColor(0x33, 0x66, 0x99));
+        dialog->accept();
+    });
+    EXPECT_TRUE(RunPathFieldFontDialog(field, nullptr));
+    FontRecord expected = stored;
+    expected.Color = 0x00996633;
+    EXPECT_EQ(PathFieldFontOf(field), expected);
+    EXPECT_EQ(field.palette().color(QPalette::Text), QColor(0x33, 0x66, 0x99));
 }
 
 TEST(PathFieldFontGui, ColoursByValue) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/AboutBox.h"
 
+#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "dialogs/HomePage.h"
+#include "dialogs/ManualAddress.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -58,10 +60,12 @@ AboutBox::AboutBox(QWidget* parent)
 
     connect(webSiteButton, &QPushButton::clicked, this, &AboutBox::onWebSiteClicked);
     connect(okButton, &QPushButton::clicked, this, [this] { done(1); });
+    FitToTexts(*this);
 }
 
 void AboutBox::onWebSiteClicked() {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kHomePageUrl)));
+    QDesktopServices::openUrl(
+        ManualAddress(QUrl(QString::fromUtf8(kHomePageUrl)), QString::fromUtf8(kSourceManualPath)));
 }
 
 void AboutBox::showEvent(QShowEvent* event) {

@@ -24,7 +24,8 @@ class AboutBox : public QDialog {
     QPushButton* webSiteButton;
     QPushButton* okButton;
 
-    // Asks the desktop to open the project's home page; the box stays open.
+    // Asks the desktop to open the home page (the manual), or the manual in
+    // the sources when run from a build tree; the box stays open.
     void onWebSiteClicked();
 
   protected:

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/BatchSettingsDialog.h"
 
+#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "editor/MessageDialogDesign.h"
 #include "widgets/FlagItems.h"
+#include "widgets/FocusedWheel.h"
 
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -22,6 +24,7 @@ QComboBox* PickOnlyList(const QStringList& items, QWidget* parent) {
     list->addItems(items);
     list->setCurrentIndex(-1);
     list->setEnabled(false);
+    TakeWheelOnlyWhenFocused(*list);
     return list;
 }
 
@@ -40,6 +43,10 @@ BatchSettingsDialog::BatchSettingsDialog(BatchSettings& settings, QWidget* paren
       settings_(settings) {
     ApplyDialogFrame(*this, "batchSettingsDialog", "Multiple Mode Settings", QSize(445, 272));
     createControls();
+    FitToTexts(*this);
+    // The two groups stay one column.
+    GrowWidth(*scopeGroup, flagsGroup->width());
+    GrowWidth(*flagsGroup, scopeGroup->width());
 }
 
 void BatchSettingsDialog::createControls() {

@@ -10,7 +10,7 @@ namespace velmora {
 
 // The frame every small dialog of the program shares: Arial 12 pixels high,
 // an object name, a caption and a fixed client size. Dialog sizes are set here
-// and nowhere else.
+// and grown only where a text would not fit (DialogFit).
 void ApplyDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
                       QSize clientSize);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FrameScopeDialog.h"
 
+#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "editor/MessageDialogDesign.h"
 
@@ -24,6 +25,7 @@ FrameScopeDialog::FrameScopeDialog(bool& firstFrameOnly, QWidget* parent)
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &FrameScopeDialog::onOkClicked);
     connect(cancelButton, &QPushButton::clicked, this, &FrameScopeDialog::reject);
+    FitToTexts(*this);
 }
 
 void FrameScopeDialog::onOkClicked() {

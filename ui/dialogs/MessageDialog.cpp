@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/MessageDialog.h"
 
+#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "widgets/PathText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShowEvent>
 
 namespace velmora {
@@ -34,21 +36,50 @@ MessageDialog::MessageDialog(MessageDialogKind kind, QWidget* parent)
         labels_.push_back(label);
     }
 
-    const int count = static_cast<int>(design_.buttons.size());
-    const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
-    int x = (width() - rowWidth) / 2;
     const int y = height() - kMargin - kButtonHeight;
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < design_.buttons.size(); ++i) {
         const DialogButton& design = design_.buttons[i];
         auto* button = new QPushButton(QString::fromStdString(design.caption), this);
         button->setObjectName(QString::fromStdString(design.objectName));
-        button->setGeometry(x, y, kButtonWidth, kButtonHeight);
-        button->setDefault(i == design_.defaultButton);
+        button->setGeometry(0, y, kButtonWidth, kButtonHeight);
+        button->setDefault(static_cast<int>(i) == design_.defaultButton);
         const int result = design.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         buttons_.push_back(button);
-        x += kButtonWidth + kButtonGap;
     }
+    centreButtons();
+}
+
+void MessageDialog::centreButtons() {
+    int rowWidth = -kButtonGap;
+    for (const QPushButton* button : buttons_) {
+        rowWidth += button->width() + kButtonGap;
+    }
+    int x = (width() - rowWidth) / 2;
+    for (QPushButton* button : buttons_) {
+        button->move(x, button->y());
+        x += button->width() + kButtonGap;
+    }
+}
+
+void MessageDialog::fitToTexts() {
+    // A line wider than the screen (a long file name) is cut rather than
+    // pushing the buttons off the screen.
+    int widest = QWIDGETSIZE_MAX;
+    if (const QScreen* where = screen()) {
+        widest = where->availableGeometry().width() - 2 * kMargin;
+    }
+    for (QLabel* label : labels_) {
+        GrowWidth(*label, std::min(label->sizeHint().width(), widest));
+        GrowHeight(*label, label->sizeHint().height());
+    }
+    for (QPushButton* button : buttons_) {
+        GrowWidth(*button, TextWidth(*button));
+    }
+    for (QLabel* label : labels_) {
+        label->resize(width() - 2 * kMargin, label->height());
+    }
+    centreButtons();
 }
 
 int MessageDialog::exec(const DialogShowing& showing) {
@@ -81,6 +112,7 @@ void MessageDialog::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
+    fitToTexts();
     CenterOnScreen(*this);
     buttons_.at(design_.defaultButton)->setFocus();
     if (design_.beepOnShow) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/TimeStampDialog.h"
 
+#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "editor/MessageDialogDesign.h"
 
@@ -21,6 +22,7 @@ TimeStampDialog::TimeStampDialog(bool& keepTimeStamps, QWidget* parent)
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &TimeStampDialog::onOkClicked);
     connect(cancelButton, &QPushButton::clicked, this, &TimeStampDialog::reject);
+    FitToTexts(*this);
 }
 
 void TimeStampDialog::onOkClicked() {

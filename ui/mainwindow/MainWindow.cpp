@@ -7,6 +7,8 @@
 #include "widgets/FileDialogEnd.h"
 #include "widgets/FileDrops.h"
 #include "widgets/FlagItems.h"
+#include "widgets/FocusedWheel.h"
+#include "widgets/ListMark.h"
 #include "widgets/PathFieldFont.h"
 #include "widgets/PathText.h"
 #include "widgets/WindowPlacement.h"
@@ -39,6 +41,8 @@ QComboBox* PickOnlyList(const char* name, const QStringList& items) {
     list->addItems(items);
     list->setCurrentIndex(-1);
     list->setEnabled(false);
+    TakeWheelOnlyWhenFocused(*list);
+    UnmarkList(*list);
     return list;
 }
 
@@ -276,6 +280,9 @@ void MainWindow::loadSettings() {
     editor_.initialFolder = settings.initialFolder;
     toolArea->setBands(settings.bands);
     ApplyPathFieldFont(*pathField, settings.font);
+    // Wide enough that no row of bands wraps: in a font wider than the
+    // intended one the flag lists need more than the stored width.
+    resize(std::max(width(), toolArea->unwrappedWidth()), height());
 }
 
 void MainWindow::saveSettings() {
@@ -358,13 +365,11 @@ void MainWindow::SelectFlag(FlagList list, int index) {
 
 // The one place where a list shows whether its flag has a pending change.
 void MainWindow::SetListColour(FlagList list, Rgb colour) {
-    // A box of its own, so that every style shows the plain colour.
-    listOf(list)->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(%1, %2, %3); "
-                                               "border: 1px solid palette(dark); "
-                                               "border-radius: 2px; padding: 1px 4px; }")
-                                    .arg(colour.red)
-                                    .arg(colour.green)
-                                    .arg(colour.blue));
+    if (colour == SingleFileEditor::kNormalColour) {
+        UnmarkList(*listOf(list));
+    } else {
+        MarkList(*listOf(list), QColor(colour.red, colour.green, colour.blue));
+    }
 }
 
 void MainWindow::BringToFront() {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/PathFieldFont.h"
 
+#include "widgets/FontColourDialog.h"
+
 #include <QApplication>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QPalette>
 #include <QVariant>
@@ -75,6 +76,12 @@ QColor TextColourOf(int32_t color, const QPalette& palette) {
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
 }
 
+int32_t ColorValueOf(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return int32_t(uint32_t(rgb.red()) | (uint32_t(rgb.green()) << 8) |
+                   (uint32_t(rgb.blue()) << 16));
+}
+
 void ApplyPathFieldFont(QWidget& field, const FontRecord& font) {
     field.setFont(QtFontOf(font));
     QPalette palette = field.palette();
@@ -100,33 +107,42 @@ FontRecord PathFieldFontOf(const QWidget& field) {
     return font;
 }
 
-FontRecord WithChosenFont(FontRecord font, const QFont& chosen, int pixelsPerInch) {
-    font.Name = chosen.family().toStdString();
-    if (chosen.pixelSize() > 0) {
-        font.Height = -chosen.pixelSize();
-    } else {
-        font.Height = -int32_t(std::lround(chosen.pointSizeF() * pixelsPerInch / 72.0));
+FontRecord WithChosenFont(FontRecord font, const QFont& shown, const QFont& chosen,
+                          int pixelsPerInch) {
+    if (chosen.family() != shown.family()) {
+        font.Name = chosen.family().toStdString();
+        if (QFontInfo(chosen).fixedPitch()) {
+            font.Pitch = kFixedPitch;
+        } else if (font.Pitch == kFixedPitch) {
+            font.Pitch = 0;
+        }
+    }
+    if (chosen.pixelSize() != shown.pixelSize() || chosen.pointSize() != shown.pointSize()) {
+        if (chosen.pixelSize() > 0) {
+            font.Height = -chosen.pixelSize();
+        } else {
+            font.Height = -int32_t(std::lround(chosen.pointSizeF() * pixelsPerInch / 72.0));
+        }
     }
     font.Bold = chosen.bold();
     font.Italic = chosen.italic();
     font.Underline = chosen.underline();
     font.StrikeOut = chosen.strikeOut();
-    if (QFontInfo(chosen).fixedPitch()) {
-        font.Pitch = kFixedPitch;
-    } else if (font.Pitch == kFixedPitch) {
-        font.Pitch = 0;
-    }
     return font;
 }
 
 bool RunPathFieldFontDialog(QWidget& field, QWidget* parent) {
     const FontRecord current = PathFieldFontOf(field);
-    QFontDialog dialog(QtFontOf(current), parent);
-    dialog.setObjectName("fontDialog");
+    FontColourDialog dialog(QtFontOf(current), field.palette().color(QPalette::Text), parent);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    ApplyPathFieldFont(field, WithChosenFont(current, dialog.selectedFont(), field.logicalDpiY()));
+    FontRecord chosen =
+        WithChosenFont(current, dialog.shownFont(), dialog.selectedFont(), field.logicalDpiY());
+    if (dialog.colourChosen()) {
+        chosen.Color = ColorValueOf(dialog.colour());
+    }
+    ApplyPathFieldFont(field, chosen);
     return true;
 }
 

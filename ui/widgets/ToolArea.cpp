@@ -18,10 +18,24 @@ void ToolArea::addBand(const QString& text, QWidget* control, int minWidth, int 
                        int width, bool breakBefore) {
     const int id = layout_.Count();
     texts_.push_back(text);
+    QLabel* label = nullptr;
+    if (!text.isEmpty()) {
+        // A label with the control as its buddy, so that a screen reader
+        // tells the control by it; the mouse goes through it to the grip.
+        label = new QLabel(text, this);
+        label->setBuddy(control);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    labels_.push_back(label);
     controls_.push_back(control);
+    designMinWidth_.push_back(minWidth);
     designMinHeight_.push_back(minHeight);
     control->setParent(this);
     control->installEventFilter(this);
+    if (control->accessibleName().isEmpty()) {
+        control->setAccessibleName(text.chopped(text.endsWith(':') ? 1 : 0).trimmed());
+    }
     layout_.Add(Band{id, 0, minWidth, minHeight, width, breakBefore});
     measureBands();
     relayout();
@@ -105,6 +119,8 @@ void ToolArea::measureBands() {
         const int textWidth =
             texts_[id].isEmpty() ? 0 : fontMetrics().horizontalAdvance(texts_[id]) + kTextGap;
         layout_.SetHeaderWidth(p, kGripWidth + textWidth);
+        layout_.SetMinWidth(
+            p, std::max(designMinWidth_[id], controls_[id]->minimumSizeHint().width()));
         layout_.SetMinHeight(p, std::max(designMinHeight_[id], controls_[id]->sizeHint().height()));
     }
 }
@@ -121,6 +137,10 @@ void ToolArea::relayout() {
         control->setGeometry(kBorder + place.x + header,
                              kBorder + place.y + (place.height - height) / 2,
                              std::max(0, place.width - header), height);
+        if (QLabel* label = labels_[layout_.IdAt(p)]) {
+            label->setGeometry(kBorder + place.x + kGripWidth, kBorder + place.y,
+                               header - kGripWidth, place.height);
+        }
     }
     update();
     const int height = arrangement.height + 2 * kBorder;
@@ -132,7 +152,10 @@ void ToolArea::relayout() {
 }
 
 bool ToolArea::event(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    // A control whose size hint changed (a style sheet, a font, new items)
+    // asks its parent for a layout once it has taken the change in.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LayoutRequest) {
         measureBands();
         relayout();
     }
@@ -190,13 +213,6 @@ void ToolArea::paintEvent(QPaintEvent*) {
             painter.drawLine(gx, y + 3, gx, y + place.height - 4);
             painter.setPen(pal.color(QPalette::Dark));
             painter.drawLine(gx + 1, y + 3, gx + 1, y + place.height - 4);
-        }
-        const QString& text = texts_[layout_.IdAt(p)];
-        if (!text.isEmpty()) {
-            painter.setPen(pal.color(QPalette::WindowText));
-            painter.drawText(
-                QRect(x + kGripWidth, y, layout_.At(p).headerWidth - kGripWidth, place.height),
-                Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
 }

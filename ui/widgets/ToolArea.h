@@ -4,6 +4,7 @@
 #include "editor/BandLayout.h"
 #include "settings/BandSettings.h"
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,8 @@ class ToolArea : public QWidget {
     // -1 when no band has that identifier.
     int positionOfBand(int id) const { return layout_.PositionOf(id); }
     QString bandText(int position) const { return texts_.at(bandIdAt(position)); }
+    // The label that shows a band's text, null for a band without one.
+    QLabel* bandLabel(int position) const { return labels_.at(bandIdAt(position)); }
     QWidget* bandControl(int position) const { return controls_.at(bandIdAt(position)); }
 
     // Puts the band at position from at position to; it keeps its break and width.
@@ -57,6 +60,9 @@ class ToolArea : public QWidget {
     // Puts the bands named into that order and gives each its break and
     // width; identifiers the area does not hold are passed over.
     void setBands(const std::vector<BandState>& bands);
+
+    // The least width of the bar at which no row of bands wraps.
+    int unwrappedWidth() const { return layout_.UnwrappedWidth() + 2 * kBorder; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -81,7 +87,8 @@ class ToolArea : public QWidget {
   private:
     int innerWidth() const;
     Arrangement arranged() const { return layout_.Arrange(innerWidth()); }
-    // Header widths from the bar's font, least heights from the controls' size hints.
+    // Header widths from the bar's font, least widths and heights from the
+    // controls' size hints, so that a list shows its widest item whole.
     void measureBands();
     // Places the controls and repaints; tells when the height changed.
     void relayout();
@@ -90,7 +97,9 @@ class ToolArea : public QWidget {
 
     BandLayout layout_;
     std::vector<QString> texts_;       // by identifier
+    std::vector<QLabel*> labels_;      // by identifier
     std::vector<QWidget*> controls_;   // by identifier
+    std::vector<int> designMinWidth_;  // by identifier
     std::vector<int> designMinHeight_; // by identifier
     int draggedId_ = -1;
     int dragOffset_ = 0;
