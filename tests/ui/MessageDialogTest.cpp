@@ -51,6 +51,7 @@ TEST(MessageDialog, FixedSizesButtonsAndCaptions) {
     MessageDialog rewriteFail(MessageDialogKind::RewriteFail);
     MessageDialog flagChanged(MessageDialogKind::FlagChanged);
     MessageDialog multiError(MessageDialogKind::BatchError);
+    MessageDialog changedOnDisk(MessageDialogKind::ChangedOnDisk);
     const struct {
         MessageDialog* dialog;
         QSize size;
@@ -63,6 +64,7 @@ TEST(MessageDialog, FixedSizesButtonsAndCaptions) {
         {&rewriteFail, {229, 78}, {"&OK"}, "Rewriting Failure"},
         {&flagChanged, {256, 85}, {"&Yes", "&No", "&Cancel"}, ""},
         {&multiError, {270, 88}, {"C&ontinue", "&Cancel"}, ""},
+        {&changedOnDisk, {360, 88}, {"&Reopen", "&Cancel"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog->objectName().toStdString());
