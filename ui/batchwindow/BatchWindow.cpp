@@ -4,6 +4,7 @@
 #include "dialogs/MessageDialog.h"
 #include "settings/BatchWindowSettings.h"
 #include "settings/SettingsFile.h"
+#include "widgets/DefaultOpenFolder.h"
 #include "widgets/PathText.h"
 #include "widgets/WindowPlacement.h"
 
@@ -235,7 +236,7 @@ void BatchWindow::done(int result) {
 // ends silently and the window goes on.
 void BatchWindow::loadSettings() {
     const SettingsFile file = OpenSettingsFile();
-    const BatchWindowSettings loaded = LoadBatchWindowSettings(file.store, file.executableFolder);
+    const BatchWindowSettings loaded = LoadBatchWindowSettings(file.store, DefaultOpenFolder());
     SetPlace(*this, loaded.place);
     browser_.settings = loaded.batch;
 }
@@ -243,6 +244,7 @@ void BatchWindow::loadSettings() {
 void BatchWindow::saveSettings() {
     SettingsFile file = OpenSettingsFile();
     SaveBatchWindowSettings(file.store, {PlaceOf(*this), browser_.settings});
+    WriteSettingsFile(file);
 }
 
 // MultiFileView
