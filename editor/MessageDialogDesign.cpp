@@ -70,7 +70,7 @@ const MessageDialogDesign& DesignOf(MessageDialogKind kind) {
         0,
         1,
         true,
-        360,
+        400,
         88};
     switch (kind) {
     case MessageDialogKind::CannotOpen:
