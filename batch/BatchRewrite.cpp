@@ -50,11 +50,14 @@ void BatchRewrite::Run(MultiFileView& view, const BatchSettings& settings) {
 
         const RewriteResult result = RewriteOneFile(audioFile_, fileName_, settings.choices);
         if (result.ok()) {
-            view.SetItemChecked(i, false);
+            // An item that goes needs no check mark cleared first: one change
+            // of the list per file.
             if (settings.removeItems) {
                 // The item below moves up into place i and is visited next.
                 view.DeleteItem(i);
                 --i;
+            } else {
+                view.SetItemChecked(i, false);
             }
             view.StepProgress();
             continue;

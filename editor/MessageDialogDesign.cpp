@@ -61,6 +61,17 @@ const MessageDialogDesign& DesignOf(MessageDialogKind kind) {
         true,
         270,
         88};
+    static const MessageDialogDesign kChangedOnDisk{
+        "changedOnDiskDialog",
+        "",
+        {"The file was changed by another program after it was opened.",
+         "Open it again to edit it."},
+        {{"&Reopen", DialogResult::kOk, "reopenButton"}, kCancelButton},
+        0,
+        1,
+        true,
+        400,
+        88};
     switch (kind) {
     case MessageDialogKind::CannotOpen:
         return kCannotOpen;
@@ -72,6 +83,8 @@ const MessageDialogDesign& DesignOf(MessageDialogKind kind) {
         return kRewriteFail;
     case MessageDialogKind::FlagChanged:
         return kFlagChanged;
+    case MessageDialogKind::ChangedOnDisk:
+        return kChangedOnDisk;
     case MessageDialogKind::BatchError:
         break;
     }

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-// The six small message dialogs: their fixed texts, buttons and sizes, and
+// The small message dialogs: their fixed texts, buttons and sizes, and
 // what each showing puts into them. Plain data, so that both the Qt dialog
 // and the flows that choose a dialog read one table.
 
@@ -24,7 +24,10 @@ enum class MessageDialogKind {
     Save,
     RewriteFail,
     FlagChanged,
-    BatchError
+    BatchError,
+    // A save refused because another program changed the file since it was
+    // opened: "&Reopen" (OK) loads it again, dropping the pending changes.
+    ChangedOnDisk
 };
 
 struct DialogButton {

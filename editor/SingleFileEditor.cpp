@@ -77,6 +77,16 @@ bool SingleFileEditor::SaveCurrentFile() {
     return true;
 }
 
+void SingleFileEditor::ShowSaveFailure() {
+    // Every later save of this image would be refused the same way: only a
+    // new open gets past it.
+    if (audioFile_.ErrorReason() != AudioFile::kChangedOnDisk) {
+        Show(MessageDialogKind::RewriteFail);
+    } else if (Show(MessageDialogKind::ChangedOnDisk) == DialogResult::kOk) {
+        OpenCurrentFile();
+    }
+}
+
 bool SingleFileEditor::AskAboutUnsavedChanges() {
     if (!modified_) {
         return true;
@@ -86,7 +96,7 @@ bool SingleFileEditor::AskAboutUnsavedChanges() {
         if (SaveCurrentFile()) {
             return true;
         }
-        Show(MessageDialogKind::RewriteFail);
+        ShowSaveFailure();
         return false;
     case DialogResult::kNo:
         return true;
@@ -116,7 +126,7 @@ void SingleFileEditor::SaveWithQuestion() {
         return;
     }
     if (!SaveCurrentFile()) {
-        Show(MessageDialogKind::RewriteFail);
+        ShowSaveFailure();
     }
 }
 

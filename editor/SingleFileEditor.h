@@ -62,6 +62,9 @@ class SingleFileEditor {
 
   private:
     int Show(MessageDialogKind kind);
+    // Tells why the last save failed; offers to open the file again when
+    // another program changed it.
+    void ShowSaveFailure();
     void ShowHeaderValues();
     void ColourAllLists(Rgb colour);
 

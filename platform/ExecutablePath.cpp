@@ -4,6 +4,7 @@
 #include "platform/PathNames.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +36,20 @@ std::string ConfigHome() {
     else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
         home = user->pw_dir;
     return home + "/.config";
+}
+
+// Both name one folder; /bin and /usr/bin are one where /bin is a link.
+bool SameFolder(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    std::error_code error;
+    const auto first = std::filesystem::weakly_canonical(a, error);
+    if (error) {
+        return false;
+    }
+    const auto second = std::filesystem::weakly_canonical(b, error);
+    return !error && first == second;
 }
 
 } // namespace
@@ -69,16 +84,37 @@ std::string SettingsPathBeside(const std::string& executablePath) {
     return executablePath.substr(0, dot) + ".ini";
 }
 
-std::string SettingsFilePath(const std::string& executablePath) {
-    // A program that cannot learn its own path keeps its settings where a
-    // system-wide install would.
-    if (executablePath.empty())
-        return ConfigHome() + "/velmora/velmora.ini";
-    const std::string beside = SettingsPathBeside(executablePath);
+SettingsFiles ChooseSettingsFiles(const std::string& besidePath, const std::string& configPath,
+                                  const SettingsPlaceFacts& facts) {
+    if (facts.installed || (!facts.besideWritable && facts.configFileExists)) {
+        return {configPath, configPath};
+    }
+    if (facts.besideWritable) {
+        return {besidePath, besidePath};
+    }
+    return {besidePath, configPath};
+}
+
+std::string InstalledProgramFolder() {
+    return VELMORA_INSTALLED_PROGRAM_FOLDER;
+}
+
+SettingsFiles SettingsFilesFor(const std::string& executablePath,
+                               const std::string& installedFolder) {
+    const std::string beside =
+        executablePath.empty() ? std::string("velmora.ini") : SettingsPathBeside(executablePath);
+    const std::string config = ConfigHome() + "/velmora/" + NameOfFile(beside);
     const std::string besideFolder = FolderOfPath(beside);
     const std::string folder = besideFolder.empty() ? "." : besideFolder;
-    const bool writable = Exists(beside) ? CanWrite(beside) : CanWrite(folder);
-    if (writable)
-        return beside;
-    return ConfigHome() + "/velmora/" + NameOfFile(beside);
+    SettingsPlaceFacts facts;
+    // A program that cannot learn its own path keeps its settings where an
+    // installed one would.
+    facts.installed = executablePath.empty() || SameFolder(folder, installedFolder);
+    facts.besideWritable = Exists(beside) ? CanWrite(beside) : CanWrite(folder);
+    facts.configFileExists = Exists(config);
+    return ChooseSettingsFiles(beside, config, facts);
+}
+
+std::string SettingsFilePath(const std::string& executablePath) {
+    return SettingsFilesFor(executablePath).write;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/IniText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,22 +32,10 @@ class IniStore {
     }
 };
 
-// A whole number as the store reads it: decimal with an optional sign, or
-// hexadecimal after "0x"/"0X"; blanks around it are allowed. Anything else,
-// and any number outside the signed 32-bit range, gives nothing.
-std::optional<int32_t> ParseIniInteger(std::string_view text);
-
-// A private-profile file on disk: "[Section]" lines open sections, "Key=Value"
-// lines hold values. Section and key names match ignoring ASCII letter case;
-// the first of duplicate sections or keys wins. Every read looks at the file
-// as it is now, and every write is in the file when it returns: the one
-// key's line is changed or added and every other byte stays as it was.
-//
-// Values are text of any bytes except line breaks and NUL, which would break
-// the file's structure; such a write fails. A value with blanks at either end
-// (or one that is itself wrapped in double quotes) is stored in double quotes,
-// so that it reads back exactly; one pair of surrounding quotes is removed on
-// reading, and blanks around names and values are ignored.
+// A private-profile file on disk (see IniText.h for its syntax). Every read
+// looks at the file as it is now, and every write is in the file when it
+// returns: the one key's line is changed or added and every other byte stays
+// as it was. A value that would break the file's structure is a failed write.
 class IniFile final : public IniStore {
   public:
     explicit IniFile(std::string path);

@@ -42,7 +42,7 @@ std::span<const SettingsKey<BatchWindowSettings>> BatchWindowKeys() {
     return kKeys;
 }
 
-BatchWindowSettings BatchWindowDefaults(const std::string& executableFolder) {
+BatchWindowSettings BatchWindowDefaults(const std::string& startFolder) {
     BatchWindowSettings defaults;
     defaults.place = {200, 200, 470, 200};
     defaults.batch.choices.FirstFrameOnly = true;
@@ -50,13 +50,12 @@ BatchWindowSettings BatchWindowDefaults(const std::string& executableFolder) {
     defaults.batch.removeItems = true;
     defaults.batch.checkItems = true;
     defaults.batch.subFolders = true;
-    defaults.batch.initialFolder = executableFolder;
+    defaults.batch.initialFolder = startFolder;
     return defaults;
 }
 
-BatchWindowSettings LoadBatchWindowSettings(const IniStore& store,
-                                            const std::string& executableFolder) {
-    return LoadGroup(store, BatchWindowKeys(), BatchWindowDefaults(executableFolder));
+BatchWindowSettings LoadBatchWindowSettings(const IniStore& store, const std::string& startFolder) {
+    return LoadGroup(store, BatchWindowKeys(), BatchWindowDefaults(startFolder));
 }
 
 bool SaveBatchWindowSettings(IniStore& store, const BatchWindowSettings& settings) {

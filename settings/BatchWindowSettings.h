@@ -20,14 +20,13 @@ struct BatchWindowSettings {
 // The group's keys in the order of the file's layout.
 std::span<const SettingsKey<BatchWindowSettings>> BatchWindowKeys();
 
-// What a missing key gives; the Browse dialog starts in the program's folder.
-BatchWindowSettings BatchWindowDefaults(const std::string& executableFolder);
+// What a missing key gives; the Browse dialog starts in startFolder.
+BatchWindowSettings BatchWindowDefaults(const std::string& startFolder);
 
 // Values are taken as read, with no range check. A save stops silently at the
 // first write that fails; what came before stays. It returns whether it ran
 // to its end.
-BatchWindowSettings LoadBatchWindowSettings(const IniStore& store,
-                                            const std::string& executableFolder);
+BatchWindowSettings LoadBatchWindowSettings(const IniStore& store, const std::string& startFolder);
 bool SaveBatchWindowSettings(IniStore& store, const BatchWindowSettings& settings);
 
 } // namespace velmora

@@ -27,19 +27,19 @@ std::span<const SettingsKey<MainWindowSettings>> MainWindowKeys() {
     return kKeys;
 }
 
-MainWindowSettings MainWindowDefaults(const std::string& executableFolder) {
+MainWindowSettings MainWindowDefaults(const std::string& startFolder) {
     MainWindowSettings defaults;
     defaults.place = {100, 100, 587, 133};
     defaults.firstFrameOnly = true;
     defaults.keepTimeStamps = true;
-    defaults.initialFolder = executableFolder;
+    defaults.initialFolder = startFolder;
     return defaults;
 }
 
-MainWindowSettings LoadMainWindowSettings(const IniStore& store,
-                                          const std::string& executableFolder, int pixelsPerInch) {
+MainWindowSettings LoadMainWindowSettings(const IniStore& store, const std::string& startFolder,
+                                          int pixelsPerInch) {
     MainWindowSettings settings =
-        LoadGroup(store, MainWindowKeys(), MainWindowDefaults(executableFolder));
+        LoadGroup(store, MainWindowKeys(), MainWindowDefaults(startFolder));
     settings.bands = LoadBandLayout(store);
     settings.font = LoadPathFieldFont(store, pixelsPerInch);
     return settings;

@@ -33,15 +33,15 @@ struct MainWindowSettings {
 // follow them through their own passes.
 std::span<const SettingsKey<MainWindowSettings>> MainWindowKeys();
 
-// What a missing plain key gives; the open dialog starts in the program's folder.
-MainWindowSettings MainWindowDefaults(const std::string& executableFolder);
+// What a missing plain key gives; the open dialog starts in startFolder.
+MainWindowSettings MainWindowDefaults(const std::string& startFolder);
 
 // The load reads the plain keys, the bands, then the font; the save writes
 // the plain keys, the font, then the bands, and stops silently at a write
 // that fails, keeping what came before; it returns whether it ran to its end.
 // Font sizes follow the screen's pixels per inch.
-MainWindowSettings LoadMainWindowSettings(const IniStore& store,
-                                          const std::string& executableFolder, int pixelsPerInch);
+MainWindowSettings LoadMainWindowSettings(const IniStore& store, const std::string& startFolder,
+                                          int pixelsPerInch);
 bool SaveMainWindowSettings(IniStore& store, const MainWindowSettings& settings, int pixelsPerInch);
 
 } // namespace velmora

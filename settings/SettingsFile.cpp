@@ -2,13 +2,18 @@
 #include "settings/SettingsFile.h"
 
 #include "platform/ExecutablePath.h"
-#include "platform/PathNames.h"
 
 namespace velmora {
 
 SettingsFile OpenSettingsFile() {
-    const std::string executable = ExecutablePath();
-    return {IniFile(SettingsFilePath(executable)), FolderOfPath(executable)};
+    const SettingsFiles files = SettingsFilesFor(ExecutablePath());
+    // A save into a new place starts from the file read, so that it keeps
+    // the other group and everything else that file holds.
+    return {IniDocument::FromFile(files.read), files.write};
+}
+
+bool WriteSettingsFile(const SettingsFile& file) {
+    return !file.store.Changed() || file.store.SaveTo(file.writePath);
 }
 
 } // namespace velmora

@@ -16,7 +16,7 @@ namespace velmora {
 // Records what the flows show and answers their questions from a script.
 class FakeEditorView : public EditorView {
   public:
-    // Answers to the dialogs that ask (Save, FlagChanged), in order; the
+    // Answers to the dialogs that ask (Save, FlagChanged, ChangedOnDisk), in order; the
     // dialogs with only "&OK" answer 1 by themselves.
     std::deque<int> answers;
     // Paths the open dialog returns, in order; nothing means Cancel.
@@ -41,7 +41,8 @@ class FakeEditorView : public EditorView {
     int ShowDialog(const DialogShowing& showing) override {
         shown.push_back(showing);
         if (showing.kind != MessageDialogKind::Save &&
-            showing.kind != MessageDialogKind::FlagChanged)
+            showing.kind != MessageDialogKind::FlagChanged &&
+            showing.kind != MessageDialogKind::ChangedOnDisk)
             return DialogResult::kOk;
         if (answers.empty()) {
             ADD_FAILURE() << "a question came without a scripted answer";

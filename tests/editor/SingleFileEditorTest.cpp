@@ -219,13 +219,59 @@ TEST_F(EditorTest, SaveRefusesAFileChangedOnDiskSinceOpenOrSinceTheLastSave) {
         }
         dir.Write("song.mp3", theirs);
         SetLastWrite(song, OldTime);
-        view.answers = {DialogResult::kOk};
+        view.answers = {DialogResult::kOk, DialogResult::kCancel};
         editor.SaveWithQuestion();
 
-        EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::RewriteFail}));
-        EXPECT_EQ(view.shown[1].caption, "Rewriting Failure");
+        EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::ChangedOnDisk}));
+        EXPECT_EQ(view.shown[1].caption, "song.mp3");
+        EXPECT_EQ(view.shown[1].lines,
+                  (std::vector<std::string>{
+                      "The file was changed by another program after it was opened.",
+                      "Open it again to edit it."}));
         EXPECT_EQ(editor.State(), EditorState::Changed);
         EXPECT_EQ(ReadFile(song), theirs);
+    }
+}
+
+// Reopen drops the pending changes and shows the file as the other program
+// left it; the next save then works. The same answer ends the question of a
+// close or an open, which then does not go on.
+TEST_F(EditorTest, ARefusedSaveOffersToOpenTheFileAgain) {
+    const ByteVector theirs = Song(WithFlags(0, 0, 0, 1));
+    enum class Route { Save, Close, Open };
+    for (Route route : {Route::Save, Route::Close, Route::Open}) {
+        SCOPED_TRACE(static_cast<int>(route));
+        dir.Write("song.mp3", Song());
+        OpenChanged();
+        dir.Write("song.mp3", theirs);
+        view.openDialogAnswers = {other};
+        switch (route) {
+        case Route::Save:
+            view.answers = {DialogResult::kOk, DialogResult::kOk};
+            editor.SaveWithQuestion();
+            break;
+        case Route::Close:
+            view.answers = {DialogResult::kYes, DialogResult::kOk};
+            EXPECT_FALSE(editor.MayClose());
+            break;
+        case Route::Open:
+            view.answers = {DialogResult::kYes, DialogResult::kOk};
+            editor.OpenChosenFile();
+            EXPECT_EQ(view.openDialogAnswers.size(), 1U);
+            break;
+        }
+        EXPECT_EQ(view.Kinds().back(), Kind::ChangedOnDisk);
+        EXPECT_EQ(editor.FileName(), song);
+        EXPECT_EQ(editor.State(), EditorState::Clean);
+        EXPECT_EQ(view.selection, (std::array<int, 4>{0, 0, 0, 1}));
+        ExpectAllColours(White);
+        EXPECT_EQ(ReadFile(song), theirs);
+
+        editor.FlagPicked(FlagList::Copyright, 1);
+        ASSERT_TRUE(editor.SaveCurrentFile());
+        EXPECT_EQ(FrameHeader::Copyright(Headers(song)[0]), 1);
+        EXPECT_EQ(FrameHeader::Emphasis(Headers(song)[0]), 1);
+        view.shown.clear();
     }
 }
 

@@ -5,32 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(ExecutablePath, TheRunningProgramAndItsReplacement) {
     EXPECT_EQ(std::filesystem::path(ExecutablePath()).filename(), "settings_tests");
@@ -95,6 +70,70 @@ TEST(ExecutablePath, AFolderThatCannotBeWrittenSendsTheFileToTheConfigFolder) {
         ScopedEnvironment home("HOME", config.Root().c_str());
         EXPECT_EQ(SettingsFilePath(executable), config.Path(".config/velmora/velmora.ini"));
     }
+}
+
+// Where the settings are read and written, for every combination that matters.
+TEST(ExecutablePath, TheSettingsFilesFollowTheProgramsPlaceAndTheLastSave) {
+    const std::string beside = "/opt/velmora/velmora.ini";
+    const std::string config = "/home/u/.config/velmora/velmora.ini";
+    const struct {
+        const char* name;
+        SettingsPlaceFacts facts;
+        std::string read;
+        std::string write;
+    } cases[] = {
+        {"installed", {true, true, false}, config, config},
+        {"installed, with a file in the config folder", {true, false, true}, config, config},
+        {"portable", {false, true, false}, beside, beside},
+        {"portable, an old file in the config folder", {false, true, true}, beside, beside},
+        {"read-only beside, never saved", {false, false, false}, beside, config},
+        {"read-only beside, saved once", {false, false, true}, config, config},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFiles files = ChooseSettingsFiles(beside, config, c.facts);
+        EXPECT_EQ(files.read, c.read);
+        EXPECT_EQ(files.write, c.write);
+    }
+}
+
+TEST(ExecutablePath, AProgramInItsInstallFolderKeepsItsSettingsInTheConfigFolder) {
+    testsupport::TempDir program;
+    testsupport::TempDir config;
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", config.Root().c_str());
+    const std::string executable = program.Path("velmora");
+    const std::string inConfig = config.Path("velmora/velmora.ini");
+
+    const SettingsFiles installed = SettingsFilesFor(executable, program.Root() + "/");
+    EXPECT_EQ(installed.read, inConfig);
+    EXPECT_EQ(installed.write, inConfig);
+    const SettingsFiles portable = SettingsFilesFor(executable, "/usr/bin");
+    EXPECT_EQ(portable.read, program.Path("velmora.ini"));
+    EXPECT_EQ(portable.write, program.Path("velmora.ini"));
+    EXPECT_EQ(SettingsFilesFor("", "/usr/bin").write, inConfig);
+}
+
+TEST(ExecutablePath, AReadOnlyFileBesideTheProgramIsReadUntilTheConfigFolderHoldsOne) {
+    testsupport::TempDir program;
+    testsupport::TempDir config;
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", config.Root().c_str());
+    const std::string executable = program.Path("velmora");
+    const std::string beside = program.Path("velmora.ini");
+    const std::string inConfig = config.Path("velmora/velmora.ini");
+    WriteText(beside, "[Form]\nTop=7\n");
+    // Locks the file itself: the folder stays writable.
+    UnwritableFolder locked(beside);
+    if (!locked.Usable())
+        GTEST_SKIP() << locked.Reason();
+
+    SettingsFiles files = SettingsFilesFor(executable, "/usr/bin");
+    EXPECT_EQ(files.read, beside);
+    EXPECT_EQ(files.write, inConfig);
+    std::filesystem::create_directories(config.Path("velmora"));
+    WriteText(inConfig, "");
+    files = SettingsFilesFor(executable, "/usr/bin");
+    EXPECT_EQ(files.read, inConfig);
+    EXPECT_EQ(files.write, inConfig);
 }
 
 } // namespace

@@ -29,6 +29,19 @@ class UnwritableFolder {
     std::string reason_;
 };
 
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 // A store in memory whose writes start failing after a given number. It
 // notes every key it is asked for, as "Section/Key", in the order asked.
 class MemoryStore final : public IniStore {

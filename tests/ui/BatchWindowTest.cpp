@@ -199,6 +199,51 @@ TEST_F(BatchWindowTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
     EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
 }
 
+// The counter, the bar and the caption follow the batch a few times a second,
+// not per file; a prompt shows them at the failing file and the end at their
+// final values, with the check marks cleared file by file.
+TEST_F(BatchWindowTest, CounterBarAndCaptionShowThePromptsFileAndTheFinalState) {
+    constexpr int kFiles = 40;
+    constexpr int kFailing = 20;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i)
+        paths.push_back(i == kFailing ? dir_.Path("gone.mp3") : Good(std::to_string(i) + ".mp3"));
+    window_->settings().removeItems = false;
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), paths));
+
+    QString numberAtPrompt;
+    QString captionAtPrompt;
+    int barAtPrompt = -1;
+    int checkedAtPrompt = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<MessageDialog*>(QApplication::activeModalWidget());
+        if (prompt == nullptr)
+            return;
+        poll.stop();
+        numberAtPrompt = window_->runningNumberLabel->text();
+        captionAtPrompt = window_->windowTitle();
+        barAtPrompt = window_->progressBar->value();
+        checkedAtPrompt = 0;
+        for (int i = 0; i < kFiles; ++i)
+            checkedAtPrompt += Item(i)->checkState() == Qt::Checked ? 1 : 0;
+        prompt->button(0)->click(); // Continue
+    });
+    poll.start(5);
+    window_->onRewriteClicked();
+
+    EXPECT_EQ(numberAtPrompt, QString::number(kFailing + 1));
+    EXPECT_EQ(captionAtPrompt, "Rewriting: gone.mp3");
+    EXPECT_EQ(barAtPrompt, kFailing);
+    EXPECT_EQ(checkedAtPrompt, kFiles - kFailing);
+    EXPECT_EQ(window_->runningNumberLabel->text(), QString::number(kFiles));
+    EXPECT_EQ(window_->progressBar->value(), kFiles);
+    EXPECT_EQ(window_->progressBar->maximum(), kFiles);
+    EXPECT_EQ(window_->windowTitle(), "Rewriting: OK");
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(Item(i)->checkState(), i == kFailing ? Qt::Checked : Qt::Unchecked) << i;
+}
+
 TEST_F(BatchWindowTest, OnlyTheListTakesDrops) {
     const std::string file = Good("song.mp3");
     std::filesystem::create_directories(dir_.Path("folder"));

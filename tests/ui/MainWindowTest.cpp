@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace testsupport;
@@ -350,6 +351,38 @@ TEST_F(MainWindowTest, TheOpenDialogShowsSupportedFilesWhateverTheirCaseAndOpens
     EXPECT_EQ(mainWindow->fileName(), music + "/SONG.MP3");
     EXPECT_EQ(mainWindow->initialFolder(), music);
     EXPECT_TRUE(mainWindow->privateList->isEnabled());
+}
+
+// With no setting yet the open dialog starts where music is kept: the
+// desktop's music folder while it exists, else the home folder.
+TEST_F(MainWindowTest, WithNoSettingTheOpenDialogStartsInTheMusicFolderOrHome) {
+    TempDir home;
+    const std::string music = home.Path("Songs");
+    std::filesystem::create_directories(music);
+    std::filesystem::create_directories(home.Path(".config"));
+    std::ofstream(home.Path(".config/user-dirs.dirs")) << "XDG_MUSIC_DIR=\"" << music << "\"\n";
+    const QByteArray oldHome = qgetenv("HOME");
+    const bool configSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.Root()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.Path(".config")));
+
+    for (const std::string& expected : {music, home.Root()}) {
+        SCOPED_TRACE(expected);
+        std::filesystem::remove(SettingsFilePath(ExecutablePath()));
+        window = std::make_unique<MainWindow>();
+        mainWindow = window.get();
+        ShowWith({});
+        EXPECT_EQ(mainWindow->initialFolder(), expected);
+        window.reset();
+        std::filesystem::remove(music);
+    }
+    qputenv("HOME", oldHome);
+    if (configSet) {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 TEST_F(MainWindowTest, WindowCommandsLeaveTheOpenFileAndItsChangesAlone) {

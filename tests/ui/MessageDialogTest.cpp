@@ -2,6 +2,7 @@
 #include "dialogs/MessageDialog.h"
 #include "tests/ui/ModalDriver.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST(MessageDialog, FixedSizesButtonsAndCaptions) {
     MessageDialog rewriteFail(MessageDialogKind::RewriteFail);
     MessageDialog flagChanged(MessageDialogKind::FlagChanged);
     MessageDialog multiError(MessageDialogKind::BatchError);
+    MessageDialog changedOnDisk(MessageDialogKind::ChangedOnDisk);
     const struct {
         MessageDialog* dialog;
         QSize size;
@@ -63,6 +65,7 @@ TEST(MessageDialog, FixedSizesButtonsAndCaptions) {
         {&rewriteFail, {229, 78}, {"&OK"}, "Rewriting Failure"},
         {&flagChanged, {256, 85}, {"&Yes", "&No", "&Cancel"}, ""},
         {&multiError, {270, 88}, {"C&ontinue", "&Cancel"}, ""},
+        {&changedOnDisk, {400, 88}, {"&Reopen", "&Cancel"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog->objectName().toStdString());
@@ -77,5 +80,23 @@ TEST(MessageDialog, FixedSizesButtonsAndCaptions) {
         for (QPushButton* button : buttons)
             captions << button->text();
         EXPECT_EQ(captions, c.buttons);
+    }
+}
+
+// Its lines are long: they fit whole in the font the dialog asks for and in
+// the wider DejaVu Sans that stands in where Arial is missing.
+TEST(MessageDialog, TheChangedOnDiskLinesAreNeverCut) {
+    for (const char* family : {"", "DejaVu Sans"}) {
+        SCOPED_TRACE(family);
+        MessageDialog dialog(MessageDialogKind::ChangedOnDisk);
+        if (*family != '\0') {
+            QFont font(family);
+            font.setPixelSize(12);
+            dialog.setFont(font);
+        }
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_LE(label->sizeHint().width(), label->width());
+        }
     }
 }

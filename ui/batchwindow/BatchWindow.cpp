@@ -4,6 +4,7 @@
 #include "dialogs/MessageDialog.h"
 #include "settings/BatchWindowSettings.h"
 #include "settings/SettingsFile.h"
+#include "widgets/DefaultOpenFolder.h"
 #include "widgets/FileDialogEnd.h"
 #include "widgets/PathText.h"
 #include "widgets/WindowPlacement.h"
@@ -61,7 +62,9 @@ BatchWindow::BatchWindow(std::function<TextLook()> listLook, QWidget* parent)
     : QDialog(parent), listLook_(std::move(listLook)) {
     InitBatchWindowResources();
     setObjectName("batchWindow");
-    setWindowTitle("Multiple File Browser");
+    caption_ = "Multiple File Browser";
+    runningNumber_ = "0";
+    setWindowTitle(caption_);
     // A system menu and a close box; no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -242,7 +245,7 @@ void BatchWindow::done(int result) {
 // ends silently and the window goes on.
 void BatchWindow::loadSettings() {
     const SettingsFile file = OpenSettingsFile();
-    const BatchWindowSettings loaded = LoadBatchWindowSettings(file.store, file.executableFolder);
+    const BatchWindowSettings loaded = LoadBatchWindowSettings(file.store, DefaultOpenFolder());
     SetPlace(*this, loaded.place);
     browser_.settings = loaded.batch;
 }
@@ -250,6 +253,7 @@ void BatchWindow::loadSettings() {
 void BatchWindow::saveSettings() {
     SettingsFile file = OpenSettingsFile();
     SaveBatchWindowSettings(file.store, {PlaceOf(*this), browser_.settings});
+    WriteSettingsFile(file);
 }
 
 // MultiFileView
@@ -283,11 +287,17 @@ void BatchWindow::ClearItems() {
 }
 
 void BatchWindow::SetCaption(const std::string& text) {
-    setWindowTitle(PathToText(text));
+    caption_ = PathToText(text);
+    if (!browser_.Running()) {
+        showProgress();
+    }
 }
 
 void BatchWindow::SetRunningNumber(const std::string& text) {
-    runningNumberLabel->setText(QString::fromStdString(text));
+    runningNumber_ = QString::fromStdString(text);
+    if (!browser_.Running()) {
+        showProgress();
+    }
 }
 
 void BatchWindow::SetFileCount(const std::string& text) {
@@ -301,22 +311,38 @@ void BatchWindow::SetProgressMaximum(int maximum) {
 }
 
 void BatchWindow::SetProgressPosition(int position) {
-    progressBar->setValue(position);
+    progress_ = position;
+    if (!browser_.Running()) {
+        showProgress();
+    }
 }
 
 void BatchWindow::StepProgress() {
     // Items dropped during a batch may take the bar past its maximum: it
     // then stays full.
-    progressBar->setValue(std::min(progressBar->value() + 1, progressBar->maximum()));
+    progress_ = std::min(progress_ + 1, progressBar->maximum());
+}
+
+void BatchWindow::showProgress() {
+    setWindowTitle(caption_);
+    runningNumberLabel->setText(runningNumber_);
+    progressBar->setValue(progress_);
 }
 
 void BatchWindow::SetCommandButtonsEnabled(bool enabled) {
     for (QPushButton* button : {settingsButton, browseButton, folderButton, rewriteButton}) {
         button->setEnabled(enabled);
     }
+    // A batch (or a folder search) starts or ends: the first file hands
+    // events on at once, and the end shows the final state.
+    sinceProgressShown_.invalidate();
+    if (enabled) {
+        showProgress();
+    }
 }
 
 int BatchWindow::ShowErrorPrompt(const std::string& caption, const std::string& message) {
+    showProgress();
     MessageDialog prompt(MessageDialogKind::BatchError, this);
     prompt.setCaption(PathToText(caption));
     prompt.setLine(0, QString::fromStdString(message));
@@ -324,7 +350,13 @@ int BatchWindow::ShowErrorPrompt(const std::string& caption, const std::string& 
 }
 
 void BatchWindow::ProcessPendingEvents() {
+    constexpr qint64 kProgressIntervalMs = 40;
+    if (sinceProgressShown_.isValid() && sinceProgressShown_.elapsed() < kProgressIntervalMs) {
+        return;
+    }
+    showProgress();
     QCoreApplication::processEvents();
+    sinceProgressShown_.start();
 }
 
 void BatchWindow::Beep() {

@@ -9,6 +9,7 @@
 #include "widgets/TextLook.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
@@ -77,6 +78,8 @@ class BatchWindow : public QDialog, private MultiFileView {
     void connectControls();
     void loadSettings();
     void saveSettings();
+    // Puts the batch's caption, running number and bar position on the screen.
+    void showProgress();
 
     // MultiFileView
     int ItemCount() const override;
@@ -99,6 +102,14 @@ class BatchWindow : public QDialog, private MultiFileView {
     void CloseWindow() override;
 
     std::function<TextLook()> listLook_;
+    // During a batch the caption, the running number and the bar show the
+    // latest values a few dozen times a second, not once per file: painting
+    // and handing on events per file would cost more than rewriting a small
+    // file. The batch's end and the error prompt show them at once.
+    QElapsedTimer sinceProgressShown_;
+    QString caption_;
+    QString runningNumber_;
+    int progress_ = 0;
     MultiFileBrowser browser_{*this};
     BatchSettingsDialog* settingsDialog_;
 };

@@ -4,6 +4,7 @@
 #include "dialogs/MessageDialog.h"
 #include "settings/MainWindowSettings.h"
 #include "settings/SettingsFile.h"
+#include "widgets/DefaultOpenFolder.h"
 #include "widgets/FileDialogEnd.h"
 #include "widgets/FileDrops.h"
 #include "widgets/FlagItems.h"
@@ -273,7 +274,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::loadSettings() {
     const SettingsFile file = OpenSettingsFile();
     const MainWindowSettings settings =
-        LoadMainWindowSettings(file.store, file.executableFolder, pathField->logicalDpiY());
+        LoadMainWindowSettings(file.store, DefaultOpenFolder(), pathField->logicalDpiY());
     SetPlace(*this, settings.place);
     editor_.firstFrameOnly = settings.firstFrameOnly;
     editor_.keepTimeStamps = settings.keepTimeStamps;
@@ -295,6 +296,7 @@ void MainWindow::saveSettings() {
     settings.bands = toolArea->bands();
     settings.font = PathFieldFontOf(*pathField);
     SaveMainWindowSettings(file.store, settings, pathField->logicalDpiY());
+    WriteSettingsFile(file);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
