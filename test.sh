@@ -18,18 +18,18 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 checks=(-DBUILD_TESTING=ON -DVELMORA_WERROR=ON -DCMAKE_UNITY_BUILD=ON)
 
-# CPU seconds (user + sys) of this shell and the children it has waited for.
-cpu_seconds() {
-  times | awk '{ for (i = 1; i <= NF; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } }
-               END { printf "%d", s }'
-}
-
+# CPU seconds (user + sys) of this shell and the children it has waited for;
+# `times` runs in this shell, since a subshell counts only its own children.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
 phase_start=$SECONDS
 phase_cpu=0
 phase_name=
 phase() {
   local cpu
-  cpu=$(cpu_seconds)
+  times >"$times_file"
+  cpu=$(awk '{ for (i = 1; i <= NF; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } }
+             END { printf "%d", s }' "$times_file")
   [ -n "$phase_name" ] &&
     echo "== $phase_name: $((SECONDS - phase_start)) s, CPU $((cpu - phase_cpu)) s"
   phase_name=$1
