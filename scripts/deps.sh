@@ -7,7 +7,7 @@ set -euo pipefail
 # Building and running both programs (fonts-liberation2 gives the windows'
 # Arial its metrics).
 VELMORA_BUILD_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins fonts-liberation2
   libcli11-dev nlohmann-json3-dev
 )

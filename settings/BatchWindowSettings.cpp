@@ -7,39 +7,45 @@ namespace velmora {
 
 namespace {
 
-using Key = SettingsKey<BatchWindowSettings>;
-using Group = BatchWindowSettings;
-constexpr const char* kSection = "Multi";
+using BatchKey = SettingsKey<BatchWindowSettings>;
+using BatchGroup = BatchWindowSettings;
+constexpr const char* kBatchSection = "Multi";
 
-const std::array<Key, 19> kKeys = {{
-    {kSection, "Top", [](Group& g) -> int32_t& { return g.place.top; }},
-    {kSection, "Left", [](Group& g) -> int32_t& { return g.place.left; }},
-    {kSection, "Width", [](Group& g) -> int32_t& { return g.place.width; }},
-    {kSection, "Height", [](Group& g) -> int32_t& { return g.place.height; }},
-    {kSection, "FirstFrameOnly", [](Group& g) -> bool& { return g.batch.choices.FirstFrameOnly; }},
+const std::array<BatchKey, 19> kBatchWindowKeys = {{
+    {kBatchSection, "Top", [](BatchGroup& g) -> int32_t& { return g.place.top; }},
+    {kBatchSection, "Left", [](BatchGroup& g) -> int32_t& { return g.place.left; }},
+    {kBatchSection, "Width", [](BatchGroup& g) -> int32_t& { return g.place.width; }},
+    {kBatchSection, "Height", [](BatchGroup& g) -> int32_t& { return g.place.height; }},
+    {kBatchSection, "FirstFrameOnly",
+     [](BatchGroup& g) -> bool& { return g.batch.choices.FirstFrameOnly; }},
     // Stored under its old name: true keeps the time stamps.
-    {kSection, "NotUpdateTimeStamp",
-     [](Group& g) -> bool& { return g.batch.choices.NotUpdateTimeStamp; }},
-    {kSection, "RemoveItems", [](Group& g) -> bool& { return g.batch.removeItems; }},
-    {kSection, "CheckItems", [](Group& g) -> bool& { return g.batch.checkItems; }},
-    {kSection, "SubDirectories", [](Group& g) -> bool& { return g.batch.subFolders; }},
-    {kSection, "NoErrorDbox", [](Group& g) -> bool& { return g.batch.noErrorPrompt; }},
-    {kSection, "InitialFolder", [](Group& g) -> std::string& { return g.batch.initialFolder; }},
-    {kSection, "Private", [](Group& g) -> bool& { return g.batch.choices.Private; }},
-    {kSection, "Original", [](Group& g) -> bool& { return g.batch.choices.Original; }},
-    {kSection, "Copyrighted", [](Group& g) -> bool& { return g.batch.choices.Copyrighted; }},
-    {kSection, "Emphasis", [](Group& g) -> bool& { return g.batch.choices.Emphasis; }},
-    {kSection, "PrivateIndex", [](Group& g) -> int32_t& { return g.batch.choices.PrivateIndex; }},
-    {kSection, "OriginalIndex", [](Group& g) -> int32_t& { return g.batch.choices.OriginalIndex; }},
-    {kSection, "CopyrightedIndex",
-     [](Group& g) -> int32_t& { return g.batch.choices.CopyrightedIndex; }},
-    {kSection, "EmphasisIndex", [](Group& g) -> int32_t& { return g.batch.choices.EmphasisIndex; }},
+    {kBatchSection, "NotUpdateTimeStamp",
+     [](BatchGroup& g) -> bool& { return g.batch.choices.NotUpdateTimeStamp; }},
+    {kBatchSection, "RemoveItems", [](BatchGroup& g) -> bool& { return g.batch.removeItems; }},
+    {kBatchSection, "CheckItems", [](BatchGroup& g) -> bool& { return g.batch.checkItems; }},
+    {kBatchSection, "SubDirectories", [](BatchGroup& g) -> bool& { return g.batch.subFolders; }},
+    {kBatchSection, "NoErrorDbox", [](BatchGroup& g) -> bool& { return g.batch.noErrorPrompt; }},
+    {kBatchSection, "InitialFolder",
+     [](BatchGroup& g) -> std::string& { return g.batch.initialFolder; }},
+    {kBatchSection, "Private", [](BatchGroup& g) -> bool& { return g.batch.choices.Private; }},
+    {kBatchSection, "Original", [](BatchGroup& g) -> bool& { return g.batch.choices.Original; }},
+    {kBatchSection, "Copyrighted",
+     [](BatchGroup& g) -> bool& { return g.batch.choices.Copyrighted; }},
+    {kBatchSection, "Emphasis", [](BatchGroup& g) -> bool& { return g.batch.choices.Emphasis; }},
+    {kBatchSection, "PrivateIndex",
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.PrivateIndex; }},
+    {kBatchSection, "OriginalIndex",
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.OriginalIndex; }},
+    {kBatchSection, "CopyrightedIndex",
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.CopyrightedIndex; }},
+    {kBatchSection, "EmphasisIndex",
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.EmphasisIndex; }},
 }};
 
 } // namespace
 
 std::span<const SettingsKey<BatchWindowSettings>> BatchWindowKeys() {
-    return kKeys;
+    return kBatchWindowKeys;
 }
 
 BatchWindowSettings BatchWindowDefaults(const std::string& startFolder) {

@@ -9,22 +9,22 @@ namespace velmora {
 
 namespace {
 
-using Group = MainWindowSettings;
+using MainGroup = MainWindowSettings;
 
-const std::array<SettingsKey<Group>, 7> kKeys = {{
-    {"Form", "Top", [](Group& g) -> int32_t& { return g.place.top; }},
-    {"Form", "Left", [](Group& g) -> int32_t& { return g.place.left; }},
-    {"Form", "Width", [](Group& g) -> int32_t& { return g.place.width; }},
-    {"Form", "Height", [](Group& g) -> int32_t& { return g.place.height; }},
-    {"Frame", "FirstOnly", [](Group& g) -> bool& { return g.firstFrameOnly; }},
-    {"TimeStamp", "NotUpdate", [](Group& g) -> bool& { return g.keepTimeStamps; }},
-    {"Folder", "Init", [](Group& g) -> std::string& { return g.initialFolder; }},
+const std::array<SettingsKey<MainGroup>, 7> kMainWindowKeys = {{
+    {"Form", "Top", [](MainGroup& g) -> int32_t& { return g.place.top; }},
+    {"Form", "Left", [](MainGroup& g) -> int32_t& { return g.place.left; }},
+    {"Form", "Width", [](MainGroup& g) -> int32_t& { return g.place.width; }},
+    {"Form", "Height", [](MainGroup& g) -> int32_t& { return g.place.height; }},
+    {"Frame", "FirstOnly", [](MainGroup& g) -> bool& { return g.firstFrameOnly; }},
+    {"TimeStamp", "NotUpdate", [](MainGroup& g) -> bool& { return g.keepTimeStamps; }},
+    {"Folder", "Init", [](MainGroup& g) -> std::string& { return g.initialFolder; }},
 }};
 
 } // namespace
 
 std::span<const SettingsKey<MainWindowSettings>> MainWindowKeys() {
-    return kKeys;
+    return kMainWindowKeys;
 }
 
 MainWindowSettings MainWindowDefaults(const std::string& startFolder) {

@@ -201,7 +201,7 @@ TEST_F(HeaderWriteTest, EachMarkedFieldReachesEveryFrame) {
 }
 
 TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
-    struct WalkCase {
+    struct HeaderWalkCase {
         const char* what;
         ByteVector bytes;
         std::vector<size_t> written; // headers whose copyright bit is set afterwards
@@ -244,7 +244,7 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
     reservedLayer.length = kFrame;
 
     const ByteVector five = StreamBuilder().Frames(FrameSpec{}, 5).Bytes();
-    const WalkCase cases[] = {
+    const HeaderWalkCase cases[] = {
         {"last frame ends at the end", five, Offsets(0, kFrame, 5), 0},
         {"last frame cut two bytes in, then ID3v1",
          StreamBuilder().Frames(FrameSpec{}, 3).Raw({0xFF, 0xFB}).Id3v1().Bytes(),
@@ -295,7 +295,7 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
         {"RMP3 data size past the image", Rmp3File(five, 100000), Offsets(20, kFrame, 5), 0},
         {"RMP3 negative data size", Rmp3File(five, 0x80000000u), {20}, 0},
     };
-    for (const WalkCase& c : cases) {
+    for (const HeaderWalkCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Load(c.bytes));
         ASSERT_TRUE(engine_.ReadHeader());

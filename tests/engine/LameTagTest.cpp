@@ -41,8 +41,8 @@ void Put32(ByteVector& bytes, size_t at, uint32_t value) {
     }
 }
 
-constexpr size_t kFrame = 417; // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz
-constexpr size_t kTagAt = 36;  // after the 32 bytes of stereo side information
+constexpr size_t kLameFrameSize = 417; // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz
+constexpr size_t kTagAt = 36;          // after the 32 bytes of stereo side information
 constexpr int kCovered = 16 + 256;
 
 // An encoder's stream: an "Info" frame whose LAME extension holds the music
@@ -57,7 +57,8 @@ struct LameStream {
     size_t TagCrcAt() const { return extension + 34; }
 
     uint16_t MusicCrc() const {
-        return ReferenceArc(bytes.data() + start + kFrame, musicEnd - start - kFrame);
+        return ReferenceArc(bytes.data() + start + kLameFrameSize,
+                            musicEnd - start - kLameFrameSize);
     }
     uint16_t TagCrc() const { return ReferenceArc(bytes.data() + start, TagCrcAt() - start); }
 };
@@ -75,7 +76,7 @@ ByteVector Frame(bool crc, int index) {
 }
 
 void ProtectFrame(ByteVector& bytes, size_t at) {
-    const std::span<const uint8_t> frame(bytes.data() + at, kFrame);
+    const std::span<const uint8_t> frame(bytes.data() + at, kLameFrameSize);
     if (FrameHeader::Protected({frame[0], frame[1], frame[2], frame[3]})) {
         Put16(bytes, at + 4, FrameCrc::Compute(frame, kCovered));
     }
@@ -89,7 +90,7 @@ LameStream MakeLameStream(bool crc, int musicFrames, uint32_t xingFlags = 0x0F,
     }
     LameStream s;
     s.start = builder.Size();
-    ByteVector tag(kFrame, 0);
+    ByteVector tag(kLameFrameSize, 0);
     const ByteVector header = Frame(crc, 0);
     std::copy(header.begin(), header.begin() + 4, tag.begin());
     std::memcpy(&tag[kTagAt], kind, 4);
@@ -101,7 +102,7 @@ LameStream MakeLameStream(bool crc, int musicFrames, uint32_t xingFlags = 0x0F,
         }
     }
     std::memcpy(&tag[extension], "LAME3.100", 9);
-    Put32(tag, extension + 28, static_cast<uint32_t>(kFrame * (musicFrames + 1)));
+    Put32(tag, extension + 28, static_cast<uint32_t>(kLameFrameSize * (musicFrames + 1)));
     builder.Raw(tag);
     for (int i = 1; i <= musicFrames; ++i) {
         builder.Raw(Frame(crc, i));
@@ -113,7 +114,7 @@ LameStream MakeLameStream(bool crc, int musicFrames, uint32_t xingFlags = 0x0F,
     s.bytes = builder.Bytes();
     s.extension = s.start + extension;
     for (int i = 0; i <= musicFrames; ++i) {
-        ProtectFrame(s.bytes, s.start + kFrame * static_cast<size_t>(i));
+        ProtectFrame(s.bytes, s.start + kLameFrameSize * static_cast<size_t>(i));
     }
     Put16(s.bytes, s.MusicCrcAt(), s.MusicCrc());
     Put16(s.bytes, s.TagCrcAt(), s.TagCrc());
@@ -158,8 +159,8 @@ TEST(LameTagTest, FindsTheExtensionBehindTheXingFields) {
         ASSERT_TRUE(layout.has_value()) << c.flags;
         EXPECT_EQ(layout->musicCrcOffset, static_cast<int32_t>(kTagAt + c.extension + 32));
         EXPECT_EQ(layout->tagCrcOffset, static_cast<int32_t>(kTagAt + c.extension + 34));
-        EXPECT_EQ(layout->musicStart, static_cast<int32_t>(kFrame));
-        EXPECT_EQ(layout->musicEnd, static_cast<int32_t>(3 * kFrame));
+        EXPECT_EQ(layout->musicStart, static_cast<int32_t>(kLameFrameSize));
+        EXPECT_EQ(layout->musicEnd, static_cast<int32_t>(3 * kLameFrameSize));
     }
 }
 
@@ -185,7 +186,7 @@ TEST(LameTagTest, NoExtensionWhereItCannotBe) {
     }
     // A music length that does not fit the image leaves the music range unknown.
     LameStream longMusic = MakeLameStream(false, 1);
-    Put32(longMusic.bytes, longMusic.extension + 28, 3 * kFrame);
+    Put32(longMusic.bytes, longMusic.extension + 28, 3 * kLameFrameSize);
     const auto layout =
         LameTag::Find(longMusic.bytes, 0, static_cast<int32_t>(longMusic.bytes.size()));
     ASSERT_TRUE(layout.has_value());
@@ -199,7 +200,7 @@ class LameTagEngineTest : public EngineFixture {
     static std::set<size_t> Writable(const LameStream& s) {
         std::set<size_t> writable{s.MusicCrcAt(), s.MusicCrcAt() + 1, s.TagCrcAt(),
                                   s.TagCrcAt() + 1};
-        for (size_t at = s.start; at < s.musicEnd; at += kFrame) {
+        for (size_t at = s.start; at < s.musicEnd; at += kLameFrameSize) {
             writable.insert({at + 2, at + 3, at + 4, at + 5});
         }
         return writable;
@@ -245,7 +246,7 @@ TEST_F(LameTagEngineTest, BothCrcsStayValidThroughAnAllFramesWrite) {
                   Field16(c.stream.bytes, after.MusicCrcAt()));
         EXPECT_EQ(Field16(after.bytes, after.MusicCrcAt()), after.MusicCrc());
         EXPECT_EQ(Field16(after.bytes, after.TagCrcAt()), after.TagCrc());
-        for (size_t at = after.start; at < after.musicEnd; at += kFrame) {
+        for (size_t at = after.start; at < after.musicEnd; at += kLameFrameSize) {
             EXPECT_EQ(after.bytes[at + 3] & 0x09, 0x09) << "frame at " << at;
         }
         ExpectOnlyWritableChanged(c.stream, after.bytes);
@@ -258,8 +259,8 @@ TEST_F(LameTagEngineTest, FirstFrameWriteRenewsTheTagCrcAlone) {
     EXPECT_EQ(Field16(after.bytes, after.TagCrcAt()), after.TagCrc());
     EXPECT_NE(Field16(after.bytes, after.TagCrcAt()), Field16(before.bytes, after.TagCrcAt()));
     EXPECT_EQ(Field16(after.bytes, after.MusicCrcAt()), Field16(before.bytes, after.MusicCrcAt()));
-    EXPECT_TRUE(
-        std::equal(after.bytes.begin() + kFrame, after.bytes.end(), before.bytes.begin() + kFrame));
+    EXPECT_TRUE(std::equal(after.bytes.begin() + kLameFrameSize, after.bytes.end(),
+                           before.bytes.begin() + kLameFrameSize));
 }
 
 TEST_F(LameTagEngineTest, CrcsThatWereWrongStayExactlyAsWrong) {

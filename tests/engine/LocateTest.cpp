@@ -15,7 +15,7 @@ using testsupport::WaveFile;
 using testsupport::WaveLayout;
 using namespace std::string_view_literals;
 
-constexpr int32_t kFrame = 417; // MPEG-1 Layer III, 128 kbit/s, 44100 Hz
+constexpr int32_t kLocatedFrameSize = 417; // MPEG-1 Layer III, 128 kbit/s, 44100 Hz
 constexpr int32_t kSuccess = -1;
 
 ByteVector ThreeFrames() {
@@ -59,7 +59,7 @@ class LocateTest : public EngineFixture {
 };
 
 TEST_F(LocateTest, PlainStreamsAndTags) {
-    const int32_t audio = 3 * kFrame;
+    const int32_t audio = 3 * kLocatedFrameSize;
     const ByteVector lyricsNoTag =
         StreamBuilder().Frames(FrameSpec{}, 3).Lyrics3(2000).Raw(ByteVector(128, 'x')).Bytes();
     const LocateCase cases[] = {
@@ -136,7 +136,7 @@ TEST_F(LocateTest, LyricsSizeField) {
 
 TEST_F(LocateTest, RiffWrappers) {
     const ByteVector audio = ThreeFrames();
-    const int32_t audioSize = 3 * kFrame;
+    const int32_t audioSize = 3 * kLocatedFrameSize;
     const ByteVector withId3v2 = StreamBuilder().Id3v2(500).Raw(audio).Bytes();
     const ByteVector waveFact = WaveFile(audio, WaveLayout().Extra(12).Fact(4));
     const LocateCase cases[] = {

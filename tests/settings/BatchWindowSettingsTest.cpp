@@ -9,7 +9,7 @@ using namespace velmora;
 
 namespace {
 
-BatchWindowSettings AllChanged() {
+BatchWindowSettings AllChangedBatchWindow() {
     BatchWindowSettings settings;
     settings.place = {-10, 20, 640, 480};
     RewriteChoices& choices = settings.batch.choices;
@@ -65,7 +65,7 @@ TEST(BatchWindowSettings, EverythingSavedComesBackAndTheSecondCloseWins) {
     IniFile store(folder.Path("velmora.ini"));
     WriteText(store.FileName(), "[Form]\nTop=5\n[Multi]\nUnknown=kept\n");
     ASSERT_TRUE(SaveBatchWindowSettings(store, BatchWindowSettings{}));
-    const BatchWindowSettings second = AllChanged();
+    const BatchWindowSettings second = AllChangedBatchWindow();
     ASSERT_TRUE(SaveBatchWindowSettings(store, second));
 
     ExpectSame(LoadBatchWindowSettings(store, "/opt"), second);
@@ -94,7 +94,7 @@ TEST(BatchWindowSettings, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
     testsupport::TempDir folder;
     IniFile store(folder.Path("velmora.ini"));
     WriteText(store.FileName(), "[Multi]\nPrivate=0\nEmphasisIndex=2\n");
-    BatchWindowSettings settings = AllChanged();
+    BatchWindowSettings settings = AllChangedBatchWindow();
     settings.batch.initialFolder = "/srv/new\nline";
     EXPECT_FALSE(SaveBatchWindowSettings(store, settings));
     EXPECT_TRUE(store.ReadBool("Multi", "NoErrorDbox", false));

@@ -18,7 +18,7 @@ std::vector<BandState> DesignBands() {
             {3, false, 119}, {4, false, 144}, {5, false, 183}};
 }
 
-MainWindowSettings AllChanged() {
+MainWindowSettings AllChangedMainWindow() {
     MainWindowSettings settings;
     settings.place = {12, -34, 800, 150};
     settings.firstFrameOnly = false;
@@ -64,7 +64,7 @@ TEST(MainWindowSettings, NoFileGivesEveryDefault) {
 TEST(MainWindowSettings, EverythingSavedComesBack) {
     testsupport::TempDir folder;
     IniFile store(folder.Path("velmora.ini"));
-    const MainWindowSettings saved = AllChanged();
+    const MainWindowSettings saved = AllChangedMainWindow();
     ASSERT_TRUE(SaveMainWindowSettings(store, saved, 96));
 
     const MainWindowSettings loaded = LoadMainWindowSettings(store, "/opt/velmora", 96);
@@ -214,7 +214,7 @@ TEST(MainWindowSettings, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
     testsupport::TempDir folder;
     IniFile store(folder.Path("velmora.ini"));
     WriteText(store.FileName(), "[Font]\nName=Old Font\n[CoolBar]\nIndex0=0\nWidth0=77\n");
-    MainWindowSettings settings = AllChanged();
+    MainWindowSettings settings = AllChangedMainWindow();
     settings.initialFolder = "/home/user/new\nline";
     EXPECT_FALSE(SaveMainWindowSettings(store, settings, 96));
 
@@ -229,12 +229,12 @@ TEST(MainWindowSettings, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
 
 TEST(MainWindowSettings, EachWriteOfTheSaveCanEndItThere) {
     MemoryStore all;
-    ASSERT_TRUE(SaveMainWindowSettings(all, AllChanged(), 96));
+    ASSERT_TRUE(SaveMainWindowSettings(all, AllChangedMainWindow(), 96));
     ASSERT_EQ(all.writes, 7 + 10 + 18);
     for (int allowed = 0; allowed < all.writes; ++allowed) {
         MemoryStore store;
         store.writesBeforeFailure = allowed;
-        EXPECT_FALSE(SaveMainWindowSettings(store, AllChanged(), 96));
+        EXPECT_FALSE(SaveMainWindowSettings(store, AllChangedMainWindow(), 96));
         EXPECT_EQ(int(store.values.size()), allowed);
     }
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kRowHeight = 17;
 constexpr int kListHeight = 22;
-constexpr int kButtonHeight = 25;
+constexpr int kSettingsButtonHeight = 25;
 
 QComboBox* PickOnlyList(const QStringList& items, QWidget* parent) {
     auto* list = new QComboBox(parent);
@@ -86,9 +86,10 @@ void BatchSettingsDialog::createControls() {
                                  "subFoldersBox", {16, 224, 216, kRowHeight});
     noErrorPromptBox = PlaceControl(new QCheckBox("Don't show error dialog.", this),
                                     "noErrorPromptBox", {16, 244, 209, kRowHeight});
-    okButton = PlaceControl(PlainButton("&OK", this), "okButton", {355, 199, 75, kButtonHeight});
-    cancelButton =
-        PlaceControl(PlainButton("&Cancel", this), "cancelButton", {356, 231, 75, kButtonHeight});
+    okButton =
+        PlaceControl(PlainButton("&OK", this), "okButton", {355, 199, 75, kSettingsButtonHeight});
+    cancelButton = PlaceControl(PlainButton("&Cancel", this), "cancelButton",
+                                {356, 231, 75, kSettingsButtonHeight});
 
     for (const FlagRow& row : flagRows()) {
         QComboBox* list = row.list;
