@@ -4,6 +4,8 @@
 #include "batch/FileRewrite.h"
 #include "platform/PathNames.h"
 
+namespace velmora {
+
 namespace {
 
 int CountChecked(const MultiFileView& view) {
@@ -81,3 +83,5 @@ bool BatchRewrite::GoOnAfterFailure(MultiFileView& view, const BatchSettings& se
     }
     return view.ShowErrorPrompt(NameOfFile(fileName_), message) == kContinue;
 }
+
+} // namespace velmora

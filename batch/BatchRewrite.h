@@ -7,6 +7,8 @@
 #include "batch/MultiFileView.h"
 #include "engine/AudioFile.h"
 
+namespace velmora {
+
 // The batch of the multiple-file window: one press of Rewrite rewrites every
 // checked item of the list with the flags of the settings, one engine serving
 // every file.
@@ -33,3 +35,5 @@ class BatchRewrite {
     AudioFile audioFile_;
     bool running_ = false;
 };
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <unordered_set>
 
+namespace velmora {
+
 std::string ListKey(std::string_view path) {
     return std::string(path);
 }
@@ -31,3 +33,5 @@ void CheckAllItems(MultiFileView& view, bool checked) {
         view.SetItemChecked(i, checked);
     }
 }
+
+} // namespace velmora

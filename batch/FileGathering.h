@@ -7,6 +7,8 @@
 
 #include "batch/MultiFileView.h"
 
+namespace velmora {
+
 // The rules by which paths reach the multiple-file list, the same for Browse,
 // Folder and drops: a path already listed is not listed again, new items go
 // to the end in the order in which they were found, and a new item starts
@@ -22,3 +24,5 @@ int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, b
 
 // Sets, or clears, the check mark of every item.
 void CheckAllItems(MultiFileView& view, bool checked);
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include "engine/ErrorCodes.h"
 #include "platform/InterruptGuard.h"
 
+namespace velmora {
+
 namespace {
 
 RewriteResult Failure(RewriteOutcome outcome, const char* message, std::optional<int32_t> errorCode,
@@ -101,3 +103,5 @@ std::string ResultDetail(const RewriteResult& result) {
     }
     return result.reason == AudioFile::kChangedOnDisk ? result.reason : std::string();
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace velmora {
+
 class AudioFile;
 
 // The messages of a file that fails in a batch.
@@ -74,3 +76,5 @@ RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool first
 // What the command line adds to a result's message, or empty: the time that
 // could not be kept, a file changed on disk, or what a failed write left.
 std::string ResultDetail(const RewriteResult& result);
+
+} // namespace velmora

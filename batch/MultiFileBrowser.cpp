@@ -8,6 +8,8 @@
 #include "batch/FolderSearch.h"
 #include "platform/PathNames.h"
 
+namespace velmora {
+
 namespace {
 
 bool IsFolder(const std::string& path) {
@@ -88,3 +90,5 @@ void MultiFileBrowser::AppendFolder(const std::string& folder) {
     SearchFolder(found, folder, settings.subFolders);
     AppendNewPaths(view_, found, settings.checkItems);
 }
+
+} // namespace velmora

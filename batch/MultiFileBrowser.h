@@ -8,6 +8,8 @@
 #include "batch/BatchSettings.h"
 #include "batch/MultiFileView.h"
 
+namespace velmora {
+
 // The state and the commands of the multiple-file window, apart from its
 // controls: the options, the batch, and the ways files reach the list. The
 // window forwards its handlers here and implements MultiFileView.
@@ -51,3 +53,5 @@ class MultiFileBrowser {
     BatchRewrite batch_;
     bool closePending_ = false;
 };
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace velmora {
+
 // What the batch and the gathering need of the multiple-file window. The Qt
 // window implements it over its controls; tests implement it over a plain list.
 //
@@ -43,3 +45,5 @@ class MultiFileView {
     // Closes the window; used for a close that waited for the batch to end.
     virtual void CloseWindow() = 0;
 };
+
+} // namespace velmora

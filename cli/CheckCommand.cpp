@@ -17,6 +17,8 @@
 #include <memory>
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 const char* ChecksumName(ChecksumState state) {
@@ -205,3 +207,5 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files, 
     output.Summary({"healthy", "faulty", "failed"});
     return output.Status();
 }
+
+} // namespace velmora

@@ -12,6 +12,8 @@
 #include <regex>
 #include <utility>
 
+namespace velmora {
+
 namespace {
 
 constexpr int kUsageError = 2;
@@ -311,3 +313,5 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     }
     return {std::move(line), 0};
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 #include "batch/FileRewrite.h"
 #include "cli/FileListing.h"
 
+namespace velmora {
+
 enum class CommandKind { Show, Set, Check, Undo };
 
 // How much a command prints besides its results.
@@ -42,3 +44,5 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 
+namespace velmora {
+
 namespace {
 
 // The engine's offsets are signed 32-bit.
@@ -139,3 +141,5 @@ std::string FailureText(const RewriteResult& result) {
     }
     return {};
 }
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace velmora {
+
 // Which file a path names and whether it changed: device and inode tell the
 // file, size and the modification and status-change times tell a change
 // (nobody can set the status-change time back).
@@ -43,3 +45,5 @@ struct FileIdentity {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     }
 };
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 
+namespace velmora {
+
 RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting) {
     RewriteResult result;
     // The load is the open test: a file it cannot open has no engine number.
@@ -22,3 +24,5 @@ RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool for
     }
     return result;
 }
+
+} // namespace velmora

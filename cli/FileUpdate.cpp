@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 // No frame is longer than this: 2881 bytes at most, a free-format one included.
@@ -219,3 +221,5 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     }
     return report;
 }
+
+} // namespace velmora

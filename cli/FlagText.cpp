@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace velmora {
+
 namespace {
 
 const char* YesNo(int bit) {
@@ -56,3 +58,5 @@ std::string FormatText(const FrameHeader::Bytes& h) {
     }
     return text;
 }
+
+} // namespace velmora

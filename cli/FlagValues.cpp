@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace velmora {
+
 namespace {
 
 std::string Lower(const std::string& text) {
@@ -61,3 +63,5 @@ std::optional<int> EmphasisValue(const std::string& text) {
     }};
     return Find(names, text);
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace velmora {
+
 namespace {
 
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -171,3 +173,5 @@ std::optional<std::string> PathOf(const nlohmann::json& object) {
     }
     return std::nullopt;
 }
+
+} // namespace velmora

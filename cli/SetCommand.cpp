@@ -12,6 +12,8 @@
 #include <memory>
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 // Journals older than this, or beyond this many, are removed when a run begins.
@@ -88,3 +90,5 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     }
     return signal != 0 ? 128 + signal : output.Status();
 }
+
+} // namespace velmora

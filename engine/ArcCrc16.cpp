@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+namespace velmora {
+
 namespace ArcCrc16 {
 
 namespace {
@@ -188,3 +190,5 @@ uint16_t ZeroBytesFactor(int64_t n) {
 }
 
 } // namespace ArcCrc16
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 using Origin = ByteImage::Origin;
@@ -640,3 +642,5 @@ int32_t AudioFile::GetFrameLength(const Bytes& h) {
     }
     return FrameHeader::FrameLength(h);
 }
+
+} // namespace velmora

@@ -15,6 +15,8 @@
 #include "engine/LameTag.h"
 #include "engine/RegularFile.h"
 
+namespace velmora {
+
 // The audio header engine: one audio file's image, where its MPEG audio
 // starts, its first frame header with pending flag changes, and the writes of
 // those changes into the first or every frame header.
@@ -163,3 +165,5 @@ class AudioFile {
     std::array<uint8_t, 4> header_{};
     LameTag::Keeper lameTag_;
 };
+
+} // namespace velmora

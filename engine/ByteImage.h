@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 // Leaves new bytes uninitialised: a loaded file is read over them at once, and
 // zeroing megabytes first would cost about as much as reading them.
 template <class T> struct OverwriteAllocator : std::allocator<T> {
@@ -97,3 +99,5 @@ class ByteImage {
     std::vector<uint8_t> present_;
     bool failed_ = false;
 };
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 // The engine's failure numbers, left in AudioFile::ErrorCode() by the most
 // recent failing operation; a success never resets it.
 namespace ErrorCodes {
@@ -57,3 +59,5 @@ inline constexpr int32_t CopyrightOutOfRange = 32;
 // SetOriginal: value outside 0 and 1.
 inline constexpr int32_t OriginalOutOfRange = 33;
 } // namespace ErrorCodes
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 std::optional<std::string>& PathForTests() {
@@ -82,3 +84,5 @@ std::string SettingsFilePath(const std::string& executablePath) {
         return beside;
     return ConfigHome() + "/velmora/" + NameOfFile(beside);
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace velmora {
+
 // The running program's own path, from /proc/self/exe; empty when the system
 // does not tell. Tests may put another path in its place.
 std::string ExecutablePath();
@@ -25,3 +27,5 @@ std::string SettingsPathBeside(const std::string& executablePath);
 // ~/.config/velmora/) with the same file name. An unknown (empty) program
 // path gives velmora.ini there.
 std::string SettingsFilePath(const std::string& executablePath);
+
+} // namespace velmora

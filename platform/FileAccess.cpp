@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 // Opens without blocking, so that a FIFO or a device never stalls the caller,
@@ -69,3 +71,5 @@ bool RestoreFileTimes(const std::string& path, const FileTimes& times) {
     const timespec stamps[2] = {{0, UTIME_OMIT}, times.lastWrite};
     return ::futimens(file.Descriptor(), stamps) == 0;
 }
+
+} // namespace velmora

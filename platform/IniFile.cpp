@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 constexpr std::string_view Blanks = " \t";
@@ -345,3 +347,5 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     }
     return ReplaceFile(path_, text);
 }
+
+} // namespace velmora

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PathNames.h"
 
+namespace velmora {
+
 namespace {
 
 std::string_view::size_type LastSeparator(std::string_view path, std::string_view separators) {
@@ -26,3 +28,5 @@ std::string FolderOfPath(std::string_view path, std::string_view separators) {
     const bool isDriveColon = path[last] == ':';
     return std::string(path.substr(0, isRoot || isDriveColon ? last + 1 : last));
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // Splitting paths for captions and start folders. Written once over a set of
 // separators: "/" on Linux; "\\:" gives the rules of drive-letter paths.
 inline constexpr std::string_view PosixSeparators = "/";
@@ -16,3 +18,5 @@ std::string NameOfFile(std::string_view path, std::string_view separators = Posi
 // "/music/a.mp3" gives "/music", "/a.mp3" gives "/", "C:\\a.mp3" gives "C:\\".
 // A path without a separator gives "".
 std::string FolderOfPath(std::string_view path, std::string_view separators = PosixSeparators);
+
+} // namespace velmora

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace testsupport;
 
 namespace {

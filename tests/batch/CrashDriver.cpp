@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+using namespace velmora;
+
 namespace {
 
 constexpr off_t kPage = 4096;

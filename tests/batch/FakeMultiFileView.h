@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 // The multiple-file window as a plain list, recording what the batch shows.
 class FakeMultiFileView : public MultiFileView {
   public:
@@ -87,3 +89,5 @@ class FakeMultiFileView : public MultiFileView {
         return paths;
     }
 };
+
+} // namespace velmora

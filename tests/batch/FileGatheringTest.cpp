@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+using namespace velmora;
 using namespace testsupport;
 
 namespace {

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace velmora;
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 

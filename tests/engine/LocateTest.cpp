@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;

@@ -2,6 +2,8 @@
 #include "engine/ErrorCodes.h"
 #include "tests/engine/EngineFixture.h"
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;

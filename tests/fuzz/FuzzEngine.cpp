@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 // One in-memory file for the whole run, reached by a path as the engine needs.

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+using namespace velmora;
+
 namespace {
 
 // Sets an environment variable for one test and puts the old value back.
