@@ -4,7 +4,7 @@
 #include <string>
 
 #include "batch/BatchSettings.h"
-#include "batch/MultiFileView.h"
+#include "batch/BatchView.h"
 #include "engine/AudioFile.h"
 
 namespace velmora {
@@ -19,7 +19,7 @@ class BatchRewrite {
     // change what is rewritten. Only the walk deletes items, so the place of
     // the current item holds while events are handed on. A call while a walk
     // is running returns at once.
-    void Run(MultiFileView& view, const BatchSettings& settings);
+    void Run(BatchView& view, const BatchSettings& settings);
 
     bool Running() const { return running_; }
     // The path of the file being rewritten, left at the last one afterwards.
@@ -28,7 +28,7 @@ class BatchRewrite {
 
   private:
     // What happens after a file failed; false when the user stops the batch.
-    bool GoOnAfterFailure(MultiFileView& view, const BatchSettings& settings,
+    bool GoOnAfterFailure(BatchView& view, const BatchSettings& settings,
                           const std::string& message);
 
     std::string fileName_;

@@ -9,7 +9,7 @@ std::string ListKey(std::string_view path) {
     return std::string(path);
 }
 
-int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, bool checkItems) {
+int AppendNewPaths(BatchView& view, const std::vector<std::string>& paths, bool checkItems) {
     // One pass over the list, then a lookup per path: a folder of thousands
     // of files must not cost a list scan per file.
     std::unordered_set<std::string> listed;
@@ -28,7 +28,7 @@ int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, b
     return added;
 }
 
-void CheckAllItems(MultiFileView& view, bool checked) {
+void CheckAllItems(BatchView& view, bool checked) {
     for (int i = 0; i < view.ItemCount(); ++i) {
         view.SetItemChecked(i, checked);
     }

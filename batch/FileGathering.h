@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/MultiFileView.h"
+#include "batch/BatchView.h"
 
 namespace velmora {
 
@@ -20,9 +20,9 @@ namespace velmora {
 std::string ListKey(std::string_view path);
 
 // Appends each path that is not listed yet, in order; returns how many were added.
-int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, bool checkItems);
+int AppendNewPaths(BatchView& view, const std::vector<std::string>& paths, bool checkItems);
 
 // Sets, or clears, the check mark of every item.
-void CheckAllItems(MultiFileView& view, bool checked);
+void CheckAllItems(BatchView& view, bool checked);
 
 } // namespace velmora

@@ -28,7 +28,7 @@ struct CommandLine {
     bool nullSeparated = false;
     int jobs = 1;
     // For set: the flags to write, every frame and times put back unless told otherwise.
-    RewriteChoices choices{.FirstFrameOnly = false, .NotUpdateTimeStamp = true};
+    RewriteChoices choices{.firstFrameOnly = false, .keepTimeStamps = true};
     bool dryRun = false;
     bool journal = true;
     // For undo: list the recorded runs, or undo the named one (the last when none).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/RegularFile.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -31,6 +33,10 @@ struct FileIdentity {
     static FileIdentity Of(const struct stat& st) {
         return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                 static_cast<int64_t>(st.st_size), st.st_mtim, st.st_ctim};
+    }
+    static FileIdentity Of(const DiskStamp& stamp) {
+        return {static_cast<uint64_t>(stamp.device), static_cast<uint64_t>(stamp.inode), stamp.size,
+                stamp.lastWrite, stamp.change};
     }
     static std::optional<FileIdentity> OfPath(const std::string& path) {
         struct stat st {};

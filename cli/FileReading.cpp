@@ -12,7 +12,7 @@ RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool for
     if (!engine.LoadFromFile(path, forWriting)) {
         result.outcome = RewriteOutcome::CannotOpen;
         result.message = kCannotOpenMessage;
-        if (engine.ErrorCode() != ErrorCodes::CannotOpen) {
+        if (engine.ErrorCode() != ErrorCodes::kCannotOpen) {
             result.errorCode = engine.ErrorCode();
         }
         result.reason = engine.ErrorReason();

@@ -61,10 +61,10 @@ std::string PathForText(const std::string& path) {
             break;
         default:
             if (IsControl(c)) {
-                static constexpr char hex[] = "0123456789abcdef";
+                static constexpr char kHex[] = "0123456789abcdef";
                 quoted += "\\x";
-                quoted += hex[c >> 4];
-                quoted += hex[c & 0xF];
+                quoted += kHex[c >> 4];
+                quoted += kHex[c & 0xF];
             } else {
                 quoted += static_cast<char>(c);
             }

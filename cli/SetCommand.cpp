@@ -36,7 +36,7 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
         PruneJournals(kJournalDays, kJournalCount);
         std::string error;
         journal =
-            RunJournal::Begin(AskedOf(command.choices), command.choices.FirstFrameOnly, error);
+            RunJournal::Begin(AskedOf(command.choices), command.choices.firstFrameOnly, error);
         if (!journal) {
             err << "velmora-cli: cannot begin the undo journal: " << error
                 << "\nNo file was changed; --no-journal runs without one.\n";

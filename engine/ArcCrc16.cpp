@@ -87,8 +87,8 @@ uint16_t UpdateSliced(uint16_t crc, const uint8_t* p, size_t n) {
 constexpr size_t kFoldMinimum = 64;
 
 bool HasCarrylessMultiply() {
-    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
-    return has;
+    static const bool kHas = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return kHas;
 }
 
 // x^(k-1) modulo the polynomial, bit-reversed into 64 bits. A carry-less

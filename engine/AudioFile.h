@@ -83,6 +83,9 @@ class AudioFile {
     static constexpr const char* kChangedOnDisk = "changed on disk while being rewritten";
     // The loaded file's last-write time as it was at the load.
     timespec LoadedLastWriteTime() const { return loadedLastWrite_; }
+    // The loaded file as its descriptor last saw it: at the load, then after
+    // each save and time restore.
+    const DiskStamp& FileStamp() const { return stamp_; }
     const std::array<uint8_t, 4>& Header() const { return header_; }
     int32_t FoundBits() const { return foundBits_; }
     int32_t FirstFrameOffset() const { return firstFrameOffset_; }

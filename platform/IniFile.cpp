@@ -18,23 +18,26 @@ namespace velmora {
 
 namespace {
 
-constexpr std::string_view Blanks = " \t";
+constexpr std::string_view kBlanks = " \t";
 
 std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos)
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
         return {};
-    const auto last = text.find_last_not_of(Blanks);
+    }
+    const auto last = text.find_last_not_of(kBlanks);
     return text.substr(first, last - first + 1);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
+        if (lower(a[i]) != lower(b[i])) {
             return false;
+        }
     }
     return true;
 }
@@ -44,8 +47,8 @@ bool HoldsLineBreakOrNul(std::string_view text) {
 }
 
 bool HasBlankEdge(std::string_view text) {
-    return !text.empty() && (Blanks.find(text.front()) != std::string_view::npos ||
-                             Blanks.find(text.back()) != std::string_view::npos);
+    return !text.empty() && (kBlanks.find(text.front()) != std::string_view::npos ||
+                             kBlanks.find(text.back()) != std::string_view::npos);
 }
 
 bool IsQuoted(std::string_view text) {
@@ -64,15 +67,17 @@ bool IsValidKey(std::string_view key) {
 }
 
 std::string EncodeValue(std::string_view value) {
-    if (HasBlankEdge(value) || IsQuoted(value))
+    if (HasBlankEdge(value) || IsQuoted(value)) {
         return '"' + std::string(value) + '"';
+    }
     return std::string(value);
 }
 
 std::string DecodeValue(std::string_view stored) {
     stored = Trim(stored);
-    if (IsQuoted(stored))
+    if (IsQuoted(stored)) {
         stored = stored.substr(1, stored.size() - 2);
+    }
     return std::string(stored);
 }
 
@@ -93,8 +98,9 @@ std::vector<Line> SplitLines(const std::string& text) {
         const auto newline = text.find('\n', begin);
         const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
         std::size_t contentEnd = newline == std::string::npos ? text.size() : newline;
-        if (contentEnd > begin && text[contentEnd - 1] == '\r')
+        if (contentEnd > begin && text[contentEnd - 1] == '\r') {
             --contentEnd;
+        }
         lines.push_back({begin, contentEnd, end});
         begin = end;
     }
@@ -113,8 +119,9 @@ ParsedLine ParseLine(const std::string& text, const Line& line) {
     const std::string_view content(text.data() + line.begin, line.contentEnd - line.begin);
     const std::string_view trimmed = Trim(content);
     ParsedLine parsed;
-    if (trimmed.empty() || trimmed.front() == ';')
+    if (trimmed.empty() || trimmed.front() == ';') {
         return parsed;
+    }
     if (trimmed.front() == '[') {
         const auto close = trimmed.find(']');
         parsed.kind = LineKind::Section;
@@ -123,8 +130,9 @@ ParsedLine ParseLine(const std::string& text, const Line& line) {
         return parsed;
     }
     const auto equals = content.find('=');
-    if (equals == std::string_view::npos)
+    if (equals == std::string_view::npos) {
         return parsed;
+    }
     parsed.kind = LineKind::Key;
     parsed.name = Trim(content.substr(0, equals));
     parsed.valueBegin = line.begin + equals + 1;
@@ -146,18 +154,22 @@ KeyPlace FindKey(const std::string& text, const std::vector<Line>& lines, std::s
     for (int i = 0; i < int(lines.size()); ++i) {
         const ParsedLine parsed = ParseLine(text, lines[i]);
         if (parsed.kind == LineKind::Section) {
-            if (place.sectionLine >= 0)
+            if (place.sectionLine >= 0) {
                 break;
-            if (SameName(parsed.name, section))
+            }
+            if (SameName(parsed.name, section)) {
                 place.sectionLine = place.lastEntryLine = i;
+            }
             continue;
         }
-        if (place.sectionLine < 0)
+        if (place.sectionLine < 0) {
             continue;
+        }
         if (!Trim(std::string_view(text.data() + lines[i].begin,
                                    lines[i].contentEnd - lines[i].begin))
-                 .empty())
+                 .empty()) {
             place.lastEntryLine = i;
+        }
         if (parsed.kind == LineKind::Key && place.keyLine < 0 && SameName(parsed.name, key)) {
             place.keyLine = i;
             place.valueBegin = parsed.valueBegin;
@@ -172,8 +184,9 @@ enum class ReadResult { Read, Missing, Failed };
 ReadResult ReadWholeFile(const std::string& path, std::string& text) {
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
     struct stat info {};
     ReadResult result = ReadResult::Read;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -182,14 +195,16 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text) {
         char buffer[8192];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
+            if (got < 0 && errno == EINTR) {
                 continue;
+            }
             if (got < 0) {
                 result = ReadResult::Failed;
                 break;
             }
-            if (got == 0)
+            if (got == 0) {
                 break;
+            }
             text.append(buffer, std::size_t(got));
         }
     }
@@ -201,10 +216,12 @@ bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
+        if (put < 0 && errno == EINTR) {
             continue;
-        if (put <= 0)
+        }
+        if (put <= 0) {
             return false;
+        }
         done += std::size_t(put);
     }
     return true;
@@ -228,14 +245,16 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     std::filesystem::path target = path;
     if (std::filesystem::is_symlink(target, error)) {
         target = std::filesystem::canonical(target, error);
-        if (error)
+        if (error) {
             return false;
+        }
     }
     const auto folder = target.parent_path();
     if (!folder.empty() && !std::filesystem::exists(folder, error)) {
         std::filesystem::create_directories(folder, error);
-        if (error)
+        if (error) {
             return false;
+        }
     }
 
     struct stat existing {};
@@ -246,16 +265,19 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         bool written = WriteAll(fd, text) &&
                        (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && ::fsync(fd) == 0;
         written = ::close(fd) == 0 && written;
-        if (written && ::rename(temporary.c_str(), target.c_str()) == 0)
+        if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
             return true;
+        }
         ::unlink(temporary.c_str());
         return false;
     }
-    if (!exists || !S_ISREG(existing.st_mode))
+    if (!exists || !S_ISREG(existing.st_mode)) {
         return false;
+    }
     const int inPlace = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (inPlace < 0)
+    if (inPlace < 0) {
         return false;
+    }
     bool written = WriteAll(inPlace, text) && ::ftruncate(inPlace, off_t(text.size())) == 0 &&
                    ::fsync(inPlace) == 0;
     written = ::close(inPlace) == 0 && written;
@@ -270,20 +292,24 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);
         base = 16;
-        if (text.front() == '-' || text.front() == '+')
+        if (text.front() == '-' || text.front() == '+') {
             return std::nullopt;
+        }
     } else if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-')
+        if (!text.empty() && text.front() == '-') {
             return std::nullopt;
+        }
     }
-    if (text.empty())
+    if (text.empty()) {
         return std::nullopt;
+    }
     int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (error != std::errc() || end != text.data() + text.size() || value < INT32_MIN ||
-        value > INT32_MAX)
+        value > INT32_MAX) {
         return std::nullopt;
+    }
     return int32_t(value);
 }
 
@@ -292,12 +318,14 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     std::string text;
-    if (ReadWholeFile(path_, text) != ReadResult::Read)
+    if (ReadWholeFile(path_, text) != ReadResult::Read) {
         return std::string(defaultValue);
+    }
     const auto lines = SplitLines(text);
     const KeyPlace place = FindKey(text, lines, section, key);
-    if (place.keyLine < 0)
+    if (place.keyLine < 0) {
         return std::string(defaultValue);
+    }
     const Line& line = lines[std::size_t(place.keyLine)];
     return DecodeValue(
         std::string_view(text.data() + place.valueBegin, line.contentEnd - place.valueBegin));
@@ -314,11 +342,13 @@ bool IniFile::WriteInteger(std::string_view section, std::string_view key, int32
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (!IsValidSection(section) || !IsValidKey(key) || HoldsLineBreakOrNul(value))
+    if (!IsValidSection(section) || !IsValidKey(key) || HoldsLineBreakOrNul(value)) {
         return false;
+    }
     std::string text;
-    if (ReadWholeFile(path_, text) == ReadResult::Failed)
+    if (ReadWholeFile(path_, text) == ReadResult::Failed) {
         return false;
+    }
 
     const auto lines = SplitLines(text);
     const std::string lineBreak =
@@ -341,8 +371,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
             entry = header + entry;
         }
         // A last line without its line break gets one before the new lines.
-        if (at == text.size() && !text.empty() && text.back() != '\n')
+        if (at == text.size() && !text.empty() && text.back() != '\n') {
             entry = lineBreak + entry;
+        }
         text.insert(at, entry);
     }
     return ReplaceFile(path_, text);

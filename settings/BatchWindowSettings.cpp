@@ -16,24 +16,24 @@ const std::array<Key, 19> kKeys = {{
     {kSection, "Left", [](Group& g) -> int32_t& { return g.place.left; }},
     {kSection, "Width", [](Group& g) -> int32_t& { return g.place.width; }},
     {kSection, "Height", [](Group& g) -> int32_t& { return g.place.height; }},
-    {kSection, "FirstFrameOnly", [](Group& g) -> bool& { return g.batch.choices.FirstFrameOnly; }},
+    {kSection, "FirstFrameOnly", [](Group& g) -> bool& { return g.batch.choices.firstFrameOnly; }},
     // Stored under its old name: true keeps the time stamps.
     {kSection, "NotUpdateTimeStamp",
-     [](Group& g) -> bool& { return g.batch.choices.NotUpdateTimeStamp; }},
+     [](Group& g) -> bool& { return g.batch.choices.keepTimeStamps; }},
     {kSection, "RemoveItems", [](Group& g) -> bool& { return g.batch.removeItems; }},
     {kSection, "CheckItems", [](Group& g) -> bool& { return g.batch.checkItems; }},
     {kSection, "SubDirectories", [](Group& g) -> bool& { return g.batch.subFolders; }},
     {kSection, "NoErrorDbox", [](Group& g) -> bool& { return g.batch.noErrorPrompt; }},
     {kSection, "InitialFolder", [](Group& g) -> std::string& { return g.batch.initialFolder; }},
-    {kSection, "Private", [](Group& g) -> bool& { return g.batch.choices.Private; }},
-    {kSection, "Original", [](Group& g) -> bool& { return g.batch.choices.Original; }},
-    {kSection, "Copyrighted", [](Group& g) -> bool& { return g.batch.choices.Copyrighted; }},
-    {kSection, "Emphasis", [](Group& g) -> bool& { return g.batch.choices.Emphasis; }},
-    {kSection, "PrivateIndex", [](Group& g) -> int32_t& { return g.batch.choices.PrivateIndex; }},
-    {kSection, "OriginalIndex", [](Group& g) -> int32_t& { return g.batch.choices.OriginalIndex; }},
+    {kSection, "Private", [](Group& g) -> bool& { return g.batch.choices.setPrivate; }},
+    {kSection, "Original", [](Group& g) -> bool& { return g.batch.choices.setOriginal; }},
+    {kSection, "Copyrighted", [](Group& g) -> bool& { return g.batch.choices.setCopyrighted; }},
+    {kSection, "Emphasis", [](Group& g) -> bool& { return g.batch.choices.setEmphasis; }},
+    {kSection, "PrivateIndex", [](Group& g) -> int32_t& { return g.batch.choices.privateIndex; }},
+    {kSection, "OriginalIndex", [](Group& g) -> int32_t& { return g.batch.choices.originalIndex; }},
     {kSection, "CopyrightedIndex",
-     [](Group& g) -> int32_t& { return g.batch.choices.CopyrightedIndex; }},
-    {kSection, "EmphasisIndex", [](Group& g) -> int32_t& { return g.batch.choices.EmphasisIndex; }},
+     [](Group& g) -> int32_t& { return g.batch.choices.copyrightedIndex; }},
+    {kSection, "EmphasisIndex", [](Group& g) -> int32_t& { return g.batch.choices.emphasisIndex; }},
 }};
 
 } // namespace
@@ -45,8 +45,8 @@ std::span<const SettingsKey<BatchWindowSettings>> BatchWindowKeys() {
 BatchWindowSettings BatchWindowDefaults(const std::string& executableFolder) {
     BatchWindowSettings defaults;
     defaults.place = {200, 200, 470, 200};
-    defaults.batch.choices.FirstFrameOnly = true;
-    defaults.batch.choices.NotUpdateTimeStamp = true;
+    defaults.batch.choices.firstFrameOnly = true;
+    defaults.batch.choices.keepTimeStamps = true;
     defaults.batch.removeItems = true;
     defaults.batch.checkItems = true;
     defaults.batch.subFolders = true;

@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <memory>
 
-using namespace testsupport;
 using namespace velmora;
+using namespace testsupport;
 
 namespace {
 

@@ -245,7 +245,7 @@ void BatchWindow::saveSettings() {
     SaveBatchWindowSettings(file.store, {PlaceOf(*this), browser_.settings});
 }
 
-// MultiFileView
+// BatchView
 
 int BatchWindow::ItemCount() const {
     return fileList->count();

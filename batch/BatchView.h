@@ -10,9 +10,9 @@ namespace velmora {
 //
 // Items are full paths in the file system's bytes, each with a check mark,
 // kept in the order in which they were added.
-class MultiFileView {
+class BatchView {
   public:
-    virtual ~MultiFileView() = default;
+    virtual ~BatchView() = default;
 
     virtual int ItemCount() const = 0;
     virtual std::string ItemPath(int index) const = 0;
