@@ -4,9 +4,11 @@
 #include "batch/FileRewrite.h"
 #include "platform/PathNames.h"
 
+namespace velmora {
+
 namespace {
 
-int CountChecked(const MultiFileView& view) {
+int CountChecked(const BatchView& view) {
     int count = 0;
     for (int i = 0; i < view.ItemCount(); ++i) {
         if (view.ItemChecked(i)) {
@@ -21,7 +23,7 @@ constexpr int kContinue = 1;
 
 } // namespace
 
-void BatchRewrite::Run(MultiFileView& view, const BatchSettings& settings) {
+void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
     if (running_) {
         return;
     }
@@ -77,10 +79,12 @@ void BatchRewrite::Run(MultiFileView& view, const BatchSettings& settings) {
     running_ = false;
 }
 
-bool BatchRewrite::GoOnAfterFailure(MultiFileView& view, const BatchSettings& settings,
+bool BatchRewrite::GoOnAfterFailure(BatchView& view, const BatchSettings& settings,
                                     const std::string& message) {
     if (settings.noErrorPrompt) {
         return true;
     }
     return view.ShowErrorPrompt(NameOfFile(fileName_), message) == kContinue;
 }
+
+} // namespace velmora

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "batch/BatchSettings.h"
-#include "batch/MultiFileView.h"
+#include "batch/BatchView.h"
 #include "engine/AudioFile.h"
+
+namespace velmora {
 
 // The batch of the multiple-file window: one press of Rewrite rewrites every
 // checked item of the list with the flags of the settings, one engine serving
@@ -17,7 +19,7 @@ class BatchRewrite {
     // change what is rewritten. Only the walk deletes items, so the place of
     // the current item holds while events are handed on. A call while a walk
     // is running returns at once.
-    void Run(MultiFileView& view, const BatchSettings& settings);
+    void Run(BatchView& view, const BatchSettings& settings);
 
     bool Running() const { return running_; }
     // The path of the file being rewritten, left at the last one afterwards.
@@ -26,10 +28,12 @@ class BatchRewrite {
 
   private:
     // What happens after a file failed; false when the user stops the batch.
-    bool GoOnAfterFailure(MultiFileView& view, const BatchSettings& settings,
+    bool GoOnAfterFailure(BatchView& view, const BatchSettings& settings,
                           const std::string& message);
 
     std::string fileName_;
     AudioFile audioFile_;
     bool running_ = false;
 };
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace velmora {
+
 // The options of the multiple-file window, held in the "Multi" settings group.
 // Every field is false or 0 until the group is loaded; the batch settings
 // dialog edits them, and the batch and the gathering read them at the moment
@@ -25,3 +27,5 @@ struct BatchSettings {
     // folder of the first file picked.
     std::string initialFolder;
 };
+
+} // namespace velmora

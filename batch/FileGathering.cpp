@@ -3,11 +3,13 @@
 
 #include <unordered_set>
 
+namespace velmora {
+
 std::string ListKey(std::string_view path) {
     return std::string(path);
 }
 
-int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, bool checkItems) {
+int AppendNewPaths(BatchView& view, const std::vector<std::string>& paths, bool checkItems) {
     // One pass over the list, then a lookup per path: a folder of thousands
     // of files must not cost a list scan per file.
     std::unordered_set<std::string> listed;
@@ -26,8 +28,10 @@ int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, b
     return added;
 }
 
-void CheckAllItems(MultiFileView& view, bool checked) {
+void CheckAllItems(BatchView& view, bool checked) {
     for (int i = 0; i < view.ItemCount(); ++i) {
         view.SetItemChecked(i, checked);
     }
 }
+
+} // namespace velmora

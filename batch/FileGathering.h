@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/MultiFileView.h"
+#include "batch/BatchView.h"
+
+namespace velmora {
 
 // The rules by which paths reach the multiple-file list, the same for Browse,
 // Folder and drops: a path already listed is not listed again, new items go
@@ -18,7 +20,9 @@
 std::string ListKey(std::string_view path);
 
 // Appends each path that is not listed yet, in order; returns how many were added.
-int AppendNewPaths(MultiFileView& view, const std::vector<std::string>& paths, bool checkItems);
+int AppendNewPaths(BatchView& view, const std::vector<std::string>& paths, bool checkItems);
 
 // Sets, or clears, the check mark of every item.
-void CheckAllItems(MultiFileView& view, bool checked);
+void CheckAllItems(BatchView& view, bool checked);
+
+} // namespace velmora

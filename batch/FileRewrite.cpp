@@ -5,6 +5,8 @@
 #include "engine/ErrorCodes.h"
 #include "platform/InterruptGuard.h"
 
+namespace velmora {
+
 namespace {
 
 RewriteResult Failure(RewriteOutcome outcome, const char* message, std::optional<int32_t> errorCode,
@@ -36,7 +38,7 @@ RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
                              const RewriteChoices& choices) {
     if (!engine.LoadFromFile(path, true)) {
         // The open test fails without an engine number, as it always did.
-        const std::optional<int32_t> code = engine.ErrorCode() == ErrorCodes::CannotOpen
+        const std::optional<int32_t> code = engine.ErrorCode() == ErrorCodes::kCannotOpen
                                                 ? std::nullopt
                                                 : std::optional<int32_t>(engine.ErrorCode());
         return Failure(RewriteOutcome::CannotOpen, kCannotOpenMessage, code, engine.ErrorReason());
@@ -46,25 +48,29 @@ RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
                        engine.ErrorReason());
     }
     // A refused value records nothing, and the file is written all the same.
-    if (choices.Private) {
-        engine.SetPrivate(choices.PrivateIndex);
+    ApplyChoices(engine, choices);
+    return RewriteFile(engine, path, choices.firstFrameOnly, choices.keepTimeStamps);
+}
+
+void ApplyChoices(AudioFile& engine, const RewriteChoices& choices) {
+    if (choices.setPrivate) {
+        engine.SetPrivate(choices.privateIndex);
     }
-    if (choices.Original) {
-        engine.SetOriginal(choices.OriginalIndex);
+    if (choices.setOriginal) {
+        engine.SetOriginal(choices.originalIndex);
     }
-    if (choices.Copyrighted) {
-        engine.SetCopyright(choices.CopyrightedIndex);
+    if (choices.setCopyrighted) {
+        engine.SetCopyright(choices.copyrightedIndex);
     }
-    if (choices.Emphasis) {
-        engine.SetEmphasis(choices.EmphasisIndex);
+    if (choices.setEmphasis) {
+        engine.SetEmphasis(choices.emphasisIndex);
     }
-    return RewriteFile(engine, path, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
 }
 
 RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool firstFrameOnly,
                           bool notUpdateTimeStamp) {
     const bool written = firstFrameOnly ? engine.WriteFirstHeader() : engine.WriteAllHeaders();
-    if (!written && engine.ErrorCode() == ErrorCodes::NotMpegAudio) {
+    if (!written && engine.ErrorCode() == ErrorCodes::kNotMpegAudio) {
         return Failure(RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode(),
                        engine.ErrorReason());
     }
@@ -101,3 +107,5 @@ std::string ResultDetail(const RewriteResult& result) {
     }
     return result.reason == AudioFile::kChangedOnDisk ? result.reason : std::string();
 }
+
+} // namespace velmora

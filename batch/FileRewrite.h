@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace velmora {
+
 class AudioFile;
 
 // The messages of a file that fails in a batch.
@@ -17,18 +19,18 @@ inline constexpr const char* kCannotRewriteMessage = "Cannot rewrite MPEG/Audio 
 // and then with its index as value: 0 or 1, 0 to 3 for the emphasis. An index
 // out of range leaves that flag as it is.
 struct RewriteChoices {
-    bool Private = false;
-    int32_t PrivateIndex = 0;
-    bool Original = false;
-    int32_t OriginalIndex = 0;
-    bool Copyrighted = false;
-    int32_t CopyrightedIndex = 0;
-    bool Emphasis = false;
-    int32_t EmphasisIndex = 0;
+    bool setPrivate = false;
+    int32_t privateIndex = 0;
+    bool setOriginal = false;
+    int32_t originalIndex = 0;
+    bool setCopyrighted = false;
+    int32_t copyrightedIndex = 0;
+    bool setEmphasis = false;
+    int32_t emphasisIndex = 0;
     // true: the first frame header only; false: every frame header.
-    bool FirstFrameOnly = false;
+    bool firstFrameOnly = false;
     // true: the file's times are put back after saving.
-    bool NotUpdateTimeStamp = false;
+    bool keepTimeStamps = false;
 };
 
 enum class RewriteOutcome { Rewritten, CannotOpen, NotSupported, CannotRewrite };
@@ -63,6 +65,10 @@ struct RewriteResult {
 RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
                              const RewriteChoices& choices);
 
+// Sets the flags the choices switch on in the loaded engine; a value out of
+// range is refused by the engine and records nothing.
+void ApplyChoices(AudioFile& engine, const RewriteChoices& choices);
+
 // Writes the changes pending in the engine into the first or every frame
 // header, saves the image over path and, when asked, puts the last-write time
 // the file had at the load back. Fails with kNotSupportedMessage where the
@@ -74,3 +80,5 @@ RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool first
 // What the command line adds to a result's message, or empty: the time that
 // could not be kept, a file changed on disk, or what a failed write left.
 std::string ResultDetail(const RewriteResult& result);
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include <array>
 #include <string_view>
 
+namespace velmora {
+
 namespace {
 
 constexpr std::array<std::string_view, 3> kSupportedExtensions{".mp3", ".rmp", ".wav"};
@@ -105,3 +107,5 @@ void SearchFolder(std::vector<std::string>& list, const std::string& folder, boo
         }
     }
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 // The folder search behind the Folder command and folder drops: appends to
 // list the path of every supported file in folder (".mp3", ".rmp" and ".wav",
 // the letters A to Z of the extension compared in lower case), in the order in
@@ -18,3 +20,5 @@ void SearchFolder(std::vector<std::string>& list, const std::string& folder, boo
 
 // True when the name's extension, from its last "." on, is one the search collects.
 bool HasSupportedExtension(const std::string& name);
+
+} // namespace velmora

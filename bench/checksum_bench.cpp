@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::FrameSpec;

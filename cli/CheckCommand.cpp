@@ -17,6 +17,8 @@
 #include <memory>
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 const char* ChecksumName(ChecksumState state) {
@@ -104,10 +106,10 @@ std::string AuditText(const std::string& path, const FrameAudit& audit) {
         text += std::string(" (") + tag + " tag frame first)";
     }
     if (audit.AudioFrames() > 0) {
-        text += "; " + CountText("private", audit.privateCounts, NoYesNames) + "; " +
-                CountText("original", audit.originalCounts, NoYesNames) + "; " +
-                CountText("copyright", audit.copyrightCounts, NoYesNames) + "; " +
-                CountText("emphasis", audit.emphasisCounts, EmphasisNames);
+        text += "; " + CountText("private", audit.privateCounts, kNoYesNames) + "; " +
+                CountText("original", audit.originalCounts, kNoYesNames) + "; " +
+                CountText("copyright", audit.copyrightCounts, kNoYesNames) + "; " +
+                CountText("emphasis", audit.emphasisCounts, kEmphasisNames);
     }
     if (audit.protectedFrames > 0) {
         text += "; frame CRCs: " + std::to_string(audit.validCrcs) + " of " +
@@ -160,7 +162,7 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLi
     if (image.empty()) {
         RewriteResult unread;
         unread.outcome = RewriteOutcome::CannotOpen;
-        unread.errorCode = ErrorCodes::CannotRead;
+        unread.errorCode = ErrorCodes::kCannotRead;
         return FailureReport(path, FailureText(unread), unread.errorCode, command.json);
     }
     const FrameAudit audit = AuditFrames(image, engine.FirstFrameOffset(), engine.AudioLength());
@@ -205,3 +207,5 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files, 
     output.Summary({"healthy", "faulty", "failed"});
     return output.Status();
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 struct CommandLine;
 
 // Walks every frame of each file and reports how its flags are spread, the
@@ -13,3 +15,5 @@ struct CommandLine;
 // mixed flags or a checksum that does not hold, 0 otherwise.
 int RunCheck(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
              std::ostream& err);
+
+} // namespace velmora

@@ -12,6 +12,8 @@
 #include <regex>
 #include <utility>
 
+namespace velmora {
+
 namespace {
 
 constexpr int kUsageError = 2;
@@ -171,9 +173,9 @@ std::vector<std::string> InCommandLineOrder(int argc, char** argv, std::vector<s
 // The parser's own words for a repeated option, in the words of the other
 // usage errors.
 std::string Reworded(const std::string& message) {
-    static const std::regex repeated("(-[-\\w]+): At Most 1 required but received \\d+");
+    static const std::regex kRepeated("(-[-\\w]+): At Most 1 required but received \\d+");
     std::smatch match;
-    if (std::regex_match(message, match, repeated)) {
+    if (std::regex_match(message, match, kRepeated)) {
         return match[1].str() + " is given more than once; give it once";
     }
     return message;
@@ -275,21 +277,21 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
         line.paths = InCommandLineOrder(argc, argv, line.paths, dashed);
         FinishListing(line, listingFlags);
         if (line.kind == CommandKind::Set) {
-            Choose(line.choices.Private, line.choices.PrivateIndex,
+            Choose(line.choices.setPrivate, line.choices.privateIndex,
                    ValueOf(privateBit, BitValue, kBitSpellings));
-            Choose(line.choices.Original, line.choices.OriginalIndex,
+            Choose(line.choices.setOriginal, line.choices.originalIndex,
                    ValueOf(original, BitValue, kBitSpellings));
-            Choose(line.choices.Copyrighted, line.choices.CopyrightedIndex,
+            Choose(line.choices.setCopyrighted, line.choices.copyrightedIndex,
                    ValueOf(copyright, BitValue, kBitSpellings));
-            Choose(line.choices.Emphasis, line.choices.EmphasisIndex,
+            Choose(line.choices.setEmphasis, line.choices.emphasisIndex,
                    ValueOf(emphasis, EmphasisValue, kEmphasisSpellings));
-            if (!line.choices.Private && !line.choices.Original && !line.choices.Copyrighted &&
-                !line.choices.Emphasis) {
+            if (!line.choices.setPrivate && !line.choices.setOriginal &&
+                !line.choices.setCopyrighted && !line.choices.setEmphasis) {
                 throw UsageError{
                     "give at least one of --private, --original, --copyright, --emphasis"};
             }
-            line.choices.FirstFrameOnly = firstFrame;
-            line.choices.NotUpdateTimeStamp = !noKeepTimes;
+            line.choices.firstFrameOnly = firstFrame;
+            line.choices.keepTimeStamps = !noKeepTimes;
             line.journal = !noJournal && !line.dryRun;
         }
     } catch (const CLI::CallForHelp&) {
@@ -311,3 +313,5 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     }
     return {std::move(line), 0};
 }
+
+} // namespace velmora

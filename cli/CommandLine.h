@@ -9,6 +9,8 @@
 #include "batch/FileRewrite.h"
 #include "cli/FileListing.h"
 
+namespace velmora {
+
 enum class CommandKind { Show, Set, Check, Undo };
 
 // How much a command prints besides its results.
@@ -26,7 +28,7 @@ struct CommandLine {
     bool nullSeparated = false;
     int jobs = 1;
     // For set: the flags to write, every frame and times put back unless told otherwise.
-    RewriteChoices choices{.FirstFrameOnly = false, .NotUpdateTimeStamp = true};
+    RewriteChoices choices{.firstFrameOnly = false, .keepTimeStamps = true};
     bool dryRun = false;
     bool journal = true;
     // For undo: list the recorded runs, or undo the named one (the last when none).
@@ -42,3 +44,5 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 
+namespace velmora {
+
 namespace {
 
 // The engine's offsets are signed 32-bit.
@@ -46,19 +48,19 @@ std::string OpenReason(const std::string& path, int access) {
 
 std::string NotSupportedText(int32_t code) {
     switch (code) {
-    case ErrorCodes::NoFrameSync:
+    case ErrorCodes::kNoFrameSync:
         return "not MPEG audio: no frame sync where the audio should start";
-    case ErrorCodes::RiffUnknownForm:
+    case ErrorCodes::kRiffUnknownForm:
         return "not supported: a RIFF file that is neither WAVE nor RMP3";
-    case ErrorCodes::WaveUnknownFormat:
+    case ErrorCodes::kWaveUnknownFormat:
         return "not supported: a WAVE file that holds no MPEG audio";
-    case ErrorCodes::WavePcm:
+    case ErrorCodes::kWavePcm:
         return "not supported: a PCM WAVE file";
-    case ErrorCodes::WaveNoData:
+    case ErrorCodes::kWaveNoData:
         return "not supported: a WAVE file without its data chunk where expected";
-    case ErrorCodes::Rmp3NoData:
+    case ErrorCodes::kRmp3NoData:
         return "not supported: an RMP3 file without its data chunk at offset 12";
-    case ErrorCodes::NotMpegAudio:
+    case ErrorCodes::kNotMpegAudio:
         return "not MPEG audio: a reserved or invalid header field, or no frame where the "
                "first one ends";
     default:
@@ -81,21 +83,21 @@ std::string LeftText(FileLeft left) {
 
 std::string RewriteText(const RewriteResult& result) {
     switch (result.errorCode.value_or(-1)) {
-    case ErrorCodes::CannotWrite:
+    case ErrorCodes::kCannotWrite:
         if (result.reason == AudioFile::kChangedOnDisk) {
             return result.reason;
         }
         return "cannot write: " +
                (result.reason.empty() ? "the file could not be written" : result.reason) +
                LeftText(result.left);
-    case ErrorCodes::Mpeg25BadRate:
-    case ErrorCodes::BadRate:
+    case ErrorCodes::kMpeg25BadRate:
+    case ErrorCodes::kBadRate:
         return "cannot rewrite every frame: a frame has the reserved sampling rate";
-    case ErrorCodes::Mpeg25BadBitrate:
-    case ErrorCodes::BadBitrate:
+    case ErrorCodes::kMpeg25BadBitrate:
+    case ErrorCodes::kBadBitrate:
         return "cannot rewrite every frame: a frame has no frame length (free format, a "
                "forbidden bitrate or a reserved layer); --first-frame writes the first one only";
-    case ErrorCodes::CannotRead:
+    case ErrorCodes::kCannotRead:
         return "cannot read: " + result.reason;
     default:
         return "cannot rewrite";
@@ -127,7 +129,7 @@ std::string FailureText(const RewriteResult& result) {
     case RewriteOutcome::Rewritten:
         return {};
     case RewriteOutcome::CannotOpen: {
-        const bool read = result.errorCode == ErrorCodes::CannotRead;
+        const bool read = result.errorCode == ErrorCodes::kCannotRead;
         const std::string reason =
             result.reason.empty() ? "the file could not be read" : result.reason;
         return (read ? "cannot read: " : "cannot open: ") + reason;
@@ -139,3 +141,5 @@ std::string FailureText(const RewriteResult& result) {
     }
     return {};
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 
 #include "batch/FileRewrite.h"
 
+namespace velmora {
+
 // What went wrong with one file, in a few words with the system's reason the
 // result carries: "cannot open: Permission denied", "cannot open: is a FIFO",
 // "cannot read: 2 GiB or larger", "not MPEG audio: no frame sync where the
@@ -18,3 +20,5 @@ std::string FailureText(const RewriteResult& result);
 // missing file or a refused permission, what it is when it is not a regular
 // file, or its size when it is too large.
 std::string OpenFailureReason(const std::string& path);
+
+} // namespace velmora

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/RegularFile.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
+
+namespace velmora {
 
 // Which file a path names and whether it changed: device and inode tell the
 // file, size and the modification and status-change times tell a change
@@ -30,6 +34,10 @@ struct FileIdentity {
         return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                 static_cast<int64_t>(st.st_size), st.st_mtim, st.st_ctim};
     }
+    static FileIdentity Of(const DiskStamp& stamp) {
+        return {static_cast<uint64_t>(stamp.device), static_cast<uint64_t>(stamp.inode), stamp.size,
+                stamp.lastWrite, stamp.change};
+    }
     static std::optional<FileIdentity> OfPath(const std::string& path) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
@@ -43,3 +51,5 @@ struct FileIdentity {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     }
 };
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+namespace velmora {
+
 namespace {
 
 void Split(std::istream& in, char separator, std::vector<std::string>& paths) {
@@ -41,3 +43,5 @@ bool ReadFileList(const std::string& source, bool nulSeparated, std::vector<std:
     }
     return true;
 }
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <unordered_set>
 
+namespace velmora {
+
 namespace {
 
 std::string LowerAscii(std::string text) {
@@ -177,3 +179,5 @@ std::vector<std::string> ParseExtensionList(const std::string& text) {
     }
     return extensions;
 }
+
+} // namespace velmora

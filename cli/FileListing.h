@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 // How folders named on the command line are searched.
 struct ListingOptions {
     bool recurse = true;
@@ -36,3 +38,5 @@ FileListing ListFiles(const std::vector<std::string>& arguments, const ListingOp
 // Parses an extension list ("mp3,mp2" or ".mp3"); one that begins with "+"
 // adds to the default list. Empty when an item is empty or holds "." or "/".
 std::vector<std::string> ParseExtensionList(const std::string& text);
+
+} // namespace velmora

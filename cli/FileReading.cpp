@@ -4,13 +4,15 @@
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 
+namespace velmora {
+
 RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting) {
     RewriteResult result;
     // The load is the open test: a file it cannot open has no engine number.
     if (!engine.LoadFromFile(path, forWriting)) {
         result.outcome = RewriteOutcome::CannotOpen;
         result.message = kCannotOpenMessage;
-        if (engine.ErrorCode() != ErrorCodes::CannotOpen) {
+        if (engine.ErrorCode() != ErrorCodes::kCannotOpen) {
             result.errorCode = engine.ErrorCode();
         }
         result.reason = engine.ErrorReason();
@@ -22,3 +24,5 @@ RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool for
     }
     return result;
 }
+
+} // namespace velmora

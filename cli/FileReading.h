@@ -5,6 +5,8 @@
 
 #include "batch/FileRewrite.h"
 
+namespace velmora {
+
 class AudioFile;
 
 // The read steps of a rewrite, without the write: the load, which is also the
@@ -12,3 +14,5 @@ class AudioFile;
 // carries the engine's number and the system's reason. forWriting opens the
 // file for the save that follows, where it may be written.
 RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting = false);
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace velmora {
+
 // What one file of a run gives: its result for standard output, what went
 // wrong for standard error, and the word it is counted under in the summary.
 struct FileReport {
@@ -11,3 +13,5 @@ struct FileReport {
     std::string tally;
     bool failed = false;
 };
+
+} // namespace velmora

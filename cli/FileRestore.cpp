@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 class Descriptor {
@@ -145,3 +147,5 @@ FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const Jo
     }
     return result;
 }
+
+} // namespace velmora

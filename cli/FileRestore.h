@@ -6,6 +6,8 @@
 
 #include "cli/RunJournal.h"
 
+namespace velmora {
+
 class AudioFile;
 
 enum class FileRestoreOutcome { Restored, AlreadyRestored, Failed };
@@ -25,3 +27,5 @@ struct FileRestoreResult {
 // written, through the descriptor whose file was checked, and the old
 // modification time is put back.
 FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const JournalFile& file);
+
+} // namespace velmora

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 // No frame is longer than this: 2881 bytes at most, a free-format one included.
@@ -70,22 +72,6 @@ ChangePlan PlanChange(AudioFile& engine, const AskedFlags& asked, bool firstFram
     return plan;
 }
 
-void ApplyChoices(AudioFile& engine, const RewriteChoices& choices) {
-    // A refused value records nothing; the parser lets none through.
-    if (choices.Private) {
-        engine.SetPrivate(choices.PrivateIndex);
-    }
-    if (choices.Original) {
-        engine.SetOriginal(choices.OriginalIndex);
-    }
-    if (choices.Copyrighted) {
-        engine.SetCopyright(choices.CopyrightedIndex);
-    }
-    if (choices.Emphasis) {
-        engine.SetEmphasis(choices.EmphasisIndex);
-    }
-}
-
 std::string Plural(int64_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
@@ -116,10 +102,10 @@ AskedFlags AskedOf(const RewriteChoices& choices) {
             FrameHeader::Put(mask, field, all);
         }
     };
-    ask(choices.Private, FrameHeader::kPrivate, choices.PrivateIndex, 1);
-    ask(choices.Original, FrameHeader::kOriginal, choices.OriginalIndex, 1);
-    ask(choices.Copyrighted, FrameHeader::kCopyright, choices.CopyrightedIndex, 1);
-    ask(choices.Emphasis, FrameHeader::kEmphasis, choices.EmphasisIndex, 3);
+    ask(choices.setPrivate, FrameHeader::kPrivate, choices.privateIndex, 1);
+    ask(choices.setOriginal, FrameHeader::kOriginal, choices.originalIndex, 1);
+    ask(choices.setCopyrighted, FrameHeader::kCopyright, choices.copyrightedIndex, 1);
+    ask(choices.setEmphasis, FrameHeader::kEmphasis, choices.emphasisIndex, 3);
     return {FlagBits::Pack(mask), FlagBits::Pack(values)};
 }
 
@@ -139,16 +125,18 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     if (!read.ok()) {
         return Failure(path, read);
     }
-    const std::optional<FileIdentity> loaded = FileIdentity::OfPath(path);
+    // The file as loaded, from the descriptor the write will use.
+    const FileIdentity loaded = FileIdentity::Of(engine.FileStamp());
+    // A refused value records nothing; the parser lets none through.
     ApplyChoices(engine, choices);
     const AskedFlags asked = AskedOf(choices);
-    const ChangePlan plan = PlanChange(engine, asked, choices.FirstFrameOnly);
+    const ChangePlan plan = PlanChange(engine, asked, choices.firstFrameOnly);
 
     if (plan.readFails) {
         RewriteResult unread;
         unread.outcome = RewriteOutcome::CannotOpen;
         unread.message = kCannotOpenMessage;
-        unread.errorCode = ErrorCodes::CannotRead;
+        unread.errorCode = ErrorCodes::kCannotRead;
         return Failure(path, unread);
     }
 
@@ -171,23 +159,19 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
         std::optional<int64_t> record;
         if (options_.journal != nullptr) {
             std::string error;
-            record = loaded ? options_.journal->RecordBefore(AbsolutePath(path), *loaded,
-                                                             plan.oldFlags.Runs(), error)
-                            : std::nullopt;
+            record = options_.journal->RecordBefore(AbsolutePath(path), loaded,
+                                                    plan.oldFlags.Runs(), error);
             if (!record) {
-                return Failure(path, "not changed: " + (loaded ? error : OpenFailureReason(path)),
-                               std::nullopt);
+                return Failure(path, "not changed: " + error, std::nullopt);
             }
         }
         const RewriteResult result =
-            RewriteFile(engine, path, choices.FirstFrameOnly, choices.NotUpdateTimeStamp);
+            RewriteFile(engine, path, choices.firstFrameOnly, choices.keepTimeStamps);
         // A time that could not be put back, or a write that stopped part-way,
         // still leaves new flags in the file.
         const bool written = result.ok() || result.left == FileLeft::PartlyRewritten;
         if (record && written) {
-            if (const auto after = FileIdentity::OfPath(path)) {
-                options_.journal->RecordAfter(*record, *after);
-            }
+            options_.journal->RecordAfter(*record, FileIdentity::Of(engine.FileStamp()));
         }
         if (!result.ok() || result.timeNotKept) {
             return Failure(path, result);
@@ -219,3 +203,5 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     }
     return report;
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 #include "cli/FileReport.h"
 #include "engine/FlagRuns.h"
 
+namespace velmora {
+
 class AudioFile;
 class RunJournal;
 
@@ -42,3 +44,5 @@ class FileUpdate {
 
     const UpdateOptions& options_;
 };
+
+} // namespace velmora

@@ -5,10 +5,12 @@
 
 #include <array>
 
+namespace velmora {
+
 namespace {
 
 const char* YesNo(int bit) {
-    return NoYesNames[bit != 0 ? 1 : 0];
+    return kNoYesNames[bit != 0 ? 1 : 0];
 }
 
 } // namespace
@@ -28,7 +30,7 @@ const char* VersionName(const FrameHeader::Bytes& h) {
 std::string FlagsText(const FrameHeader::Bytes& h) {
     return std::string("private ") + YesNo(FrameHeader::Private(h)) + ", original " +
            YesNo(FrameHeader::Original(h)) + ", copyright " + YesNo(FrameHeader::Copyright(h)) +
-           ", emphasis " + EmphasisNames[static_cast<size_t>(FrameHeader::Emphasis(h))];
+           ", emphasis " + kEmphasisNames[static_cast<size_t>(FrameHeader::Emphasis(h))];
 }
 
 nlohmann::ordered_json FlagsJson(const FrameHeader::Bytes& h) {
@@ -39,10 +41,10 @@ nlohmann::ordered_json FlagsJson(const FrameHeader::Bytes& h) {
 }
 
 std::string FormatText(const FrameHeader::Bytes& h) {
-    static constexpr std::array<const char*, 4> layers{"reserved layer", "Layer I", "Layer II",
-                                                       "Layer III"};
+    static constexpr std::array<const char*, 4> kLayers{"reserved layer", "Layer I", "Layer II",
+                                                        "Layer III"};
     std::string text = std::string("MPEG-") + VersionName(h) + " " +
-                       layers[static_cast<size_t>(FrameHeader::Layer(h))] + ", ";
+                       kLayers[static_cast<size_t>(FrameHeader::Layer(h))] + ", ";
     if (const int kbps = FrameHeader::BitrateKbps(h); kbps != 0) {
         text += std::to_string(kbps) + " kbit/s, ";
     } else {
@@ -56,3 +58,5 @@ std::string FormatText(const FrameHeader::Bytes& h) {
     }
     return text;
 }
+
+} // namespace velmora

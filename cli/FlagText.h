@@ -7,6 +7,8 @@
 
 #include "engine/FrameHeader.h"
 
+namespace velmora {
+
 // The four flags of a header and its format, as show and check print them.
 
 // "private No, original Yes, copyright No, emphasis None"
@@ -17,3 +19,5 @@ nlohmann::ordered_json FlagsJson(const FrameHeader::Bytes& h);
 std::string FormatText(const FrameHeader::Bytes& h);
 // "1", "2" or "2.5"
 const char* VersionName(const FrameHeader::Bytes& h);
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace velmora {
+
 namespace {
 
 std::string Lower(const std::string& text) {
@@ -31,7 +33,7 @@ std::optional<int> Find(const std::array<std::pair<const char*, int>, N>& names,
 } // namespace
 
 std::optional<int> BitValue(const std::string& text) {
-    static constexpr std::array<std::pair<const char*, int>, 8> names{{
+    static constexpr std::array<std::pair<const char*, int>, 8> kNames{{
         {"0", 0},
         {"1", 1},
         {"no", 0},
@@ -41,11 +43,11 @@ std::optional<int> BitValue(const std::string& text) {
         {"false", 0},
         {"true", 1},
     }};
-    return Find(names, text);
+    return Find(kNames, text);
 }
 
 std::optional<int> EmphasisValue(const std::string& text) {
-    static constexpr std::array<std::pair<const char*, int>, 12> names{{
+    static constexpr std::array<std::pair<const char*, int>, 12> kNames{{
         {"0", 0},
         {"1", 1},
         {"2", 2},
@@ -59,5 +61,7 @@ std::optional<int> EmphasisValue(const std::string& text) {
         {"5", 1},
         {"c", 3},
     }};
-    return Find(names, text);
+    return Find(kNames, text);
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace velmora {
+
 // Works on count items with up to jobs threads, and hands each result on in
 // item order as soon as it and every earlier one are done, so the output of a
 // parallel run reads exactly as a sequential one. work(worker, item) runs on
@@ -72,3 +74,5 @@ void RunInOrder(size_t count, size_t jobs, const std::function<Result(size_t, si
         thread.join();
     }
 }
+
+} // namespace velmora

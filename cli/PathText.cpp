@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace velmora {
+
 namespace {
 
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -59,10 +61,10 @@ std::string PathForText(const std::string& path) {
             break;
         default:
             if (IsControl(c)) {
-                static constexpr char hex[] = "0123456789abcdef";
+                static constexpr char kHex[] = "0123456789abcdef";
                 quoted += "\\x";
-                quoted += hex[c >> 4];
-                quoted += hex[c & 0xF];
+                quoted += kHex[c >> 4];
+                quoted += kHex[c & 0xF];
             } else {
                 quoted += static_cast<char>(c);
             }
@@ -171,3 +173,5 @@ std::optional<std::string> PathOf(const nlohmann::json& object) {
     }
     return std::nullopt;
 }
+
+} // namespace velmora

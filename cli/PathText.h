@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace velmora {
+
 // Paths are bytes: they may hold a line end or bytes that are not UTF-8.
 
 // The path for a text line: as it is when it holds no control character;
@@ -27,3 +29,5 @@ void PutPath(nlohmann::ordered_json& line, const std::string& path);
 
 // The path a JSON object names: "path_bytes" when present, else "path".
 std::optional<std::string> PathOf(const nlohmann::json& object);
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "cli/PathText.h"
 
+namespace velmora {
+
 nlohmann::ordered_json ResultJson(const std::string& path, const std::string& error,
                                   std::optional<int32_t> errorCode) {
     nlohmann::ordered_json line;
@@ -32,3 +34,5 @@ FileReport FailureReport(const std::string& path, const std::string& text,
     }
     return report;
 }
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 
 #include "cli/FileReport.h"
 
+namespace velmora {
+
 // The per-file lines the commands print, in text or as JSON.
 
 // The keys every JSON line starts with: path (and path_bytes when the name is
@@ -28,3 +30,5 @@ std::string ErrorLine(const std::string& path, const std::string& text);
 // line with ok false on standard output. Counted as "failed".
 FileReport FailureReport(const std::string& path, const std::string& text,
                          std::optional<int32_t> errorCode, bool json);
+
+} // namespace velmora

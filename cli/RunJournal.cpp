@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fstream>
 
+namespace velmora {
+
 namespace {
 
 constexpr int kJournalVersion = 1;
@@ -303,3 +305,5 @@ void PruneJournals(int maxAgeDays, size_t maxCount) {
         }
     }
 }
+
+} // namespace velmora

@@ -11,6 +11,8 @@
 #include "cli/FileIdentity.h"
 #include "engine/FlagRuns.h"
 
+namespace velmora {
+
 // What a set run changed, recorded before it changes it, so that undo can put
 // it back. One journal per run, a file of JSON lines under
 // $XDG_STATE_HOME/velmora/runs (~/.local/state/velmora/runs by default): a
@@ -82,3 +84,5 @@ bool MarkAfter(const std::string& id, size_t file, const FileIdentity& identity)
 
 // Removes journals older than maxAgeDays and all but the newest maxCount.
 void PruneJournals(int maxAgeDays, size_t maxCount);
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 // Straight to the terminal, past the buffered streams.
@@ -82,3 +84,5 @@ void RunOutput::Summary(const std::vector<std::string>& words) {
     err_ << text << '\n';
     err_.flush();
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 
 #include "cli/FileReport.h"
 
+namespace velmora {
+
 // Where a run's reports go: results to standard output, errors, progress and
 // the summary to standard error. Progress shows only to a person watching:
 // several files, standard error a terminal, not quiet.
@@ -42,3 +44,5 @@ class RunOutput {
     size_t emitted_ = 0;
     std::map<std::string, size_t> tallies_;
 };
+
+} // namespace velmora

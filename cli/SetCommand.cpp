@@ -12,6 +12,8 @@
 #include <memory>
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 // Journals older than this, or beyond this many, are removed when a run begins.
@@ -34,7 +36,7 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
         PruneJournals(kJournalDays, kJournalCount);
         std::string error;
         journal =
-            RunJournal::Begin(AskedOf(command.choices), command.choices.FirstFrameOnly, error);
+            RunJournal::Begin(AskedOf(command.choices), command.choices.firstFrameOnly, error);
         if (!journal) {
             err << "velmora-cli: cannot begin the undo journal: " << error
                 << "\nNo file was changed; --no-journal runs without one.\n";
@@ -88,3 +90,5 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     }
     return signal != 0 ? 128 + signal : output.Status();
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 struct CommandLine;
 
 // Sets the asked flags in each file, one result per file on out (text or
@@ -14,3 +16,5 @@ struct CommandLine;
 // stopped the run between two files.
 int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
            std::ostream& err);
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 using FrameHeader::Bytes;
@@ -91,3 +93,5 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, s
     output.Summary({"read", "failed"});
     return output.Status();
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 struct CommandLine;
 
 // Prints, for each file, the flags players see and the first frame header,
@@ -12,3 +14,5 @@ struct CommandLine;
 // Returns the exit status: 0 when every file could be read, 1 otherwise.
 int RunShow(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
             std::ostream& err);
+
+} // namespace velmora

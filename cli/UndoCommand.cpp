@@ -11,6 +11,8 @@
 
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 const char* StateOf(const JournalRun& run) {
@@ -153,3 +155,5 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
     }
     return output.Status();
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 
+namespace velmora {
+
 struct CommandLine;
 
 // Lists the recorded set runs, or puts back what one of them changed (the
@@ -11,3 +13,5 @@ struct CommandLine;
 // file changed since the run is refused and left as it is. Returns the exit
 // status: 0 when every file was put back, 1 otherwise.
 int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err);
+
+} // namespace velmora

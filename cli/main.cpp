@@ -10,7 +10,10 @@
 
 #include <iostream>
 
-int main(int argc, char** argv) {
+namespace velmora {
+namespace {
+
+int RunCommandLine(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.command) {
         return parsed.exitStatus;
@@ -62,4 +65,11 @@ int main(int argc, char** argv) {
         break;
     }
     return searchFailed ? 1 : status;
+}
+
+} // namespace
+} // namespace velmora
+
+int main(int argc, char** argv) {
+    return velmora::RunCommandLine(argc, argv);
 }

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+namespace velmora {
+
 namespace ArcCrc16 {
 
 namespace {
@@ -85,8 +87,8 @@ uint16_t UpdateSliced(uint16_t crc, const uint8_t* p, size_t n) {
 constexpr size_t kFoldMinimum = 64;
 
 bool HasCarrylessMultiply() {
-    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
-    return has;
+    static const bool kHas = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return kHas;
 }
 
 // x^(k-1) modulo the polynomial, bit-reversed into 64 bits. A carry-less
@@ -188,3 +190,5 @@ uint16_t ZeroBytesFactor(int64_t n) {
 }
 
 } // namespace ArcCrc16
+
+} // namespace velmora

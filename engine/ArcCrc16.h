@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+namespace velmora {
+
 // CRC-16/ARC: polynomial 0x8005 taken least significant bit first (0xA001),
 // initial value 0, no final XOR. The encoder information tag checks its own
 // bytes and the music with it.
@@ -29,3 +31,5 @@ uint16_t ZeroBytesFactor(int64_t n);
 uint16_t Multiply(uint16_t a, uint16_t b);
 
 } // namespace ArcCrc16
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 using Origin = ByteImage::Origin;
@@ -93,7 +95,7 @@ bool AudioFile::Fail(int32_t code, std::string reason) {
 }
 
 bool AudioFile::ReadFailed() {
-    return image_ && image_->Failed() && !Fail(ErrorCodes::CannotRead, file_.Reason());
+    return image_ && image_->Failed() && !Fail(ErrorCodes::kCannotRead, file_.Reason());
 }
 
 template <size_t N> bool AudioFile::ReadExact(std::array<uint8_t, N>& destination) {
@@ -128,21 +130,21 @@ bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
     changes_.Clear();
     // A file that may only be read still loads; its save fails and says why.
     if (!file_.Open(path, forWriting) && (!forWriting || !file_.Open(path, false))) {
-        return Fail(ErrorCodes::CannotOpen, file_.Reason());
+        return Fail(ErrorCodes::kCannotOpen, file_.Reason());
     }
     const DiskStamp& stamp = file_.OpenStamp();
     // Offsets inside the engine are signed 32-bit: refuse 2 GiB and more
     // before any size or offset could overflow.
     if (stamp.size > std::numeric_limits<int32_t>::max()) {
         file_.Close();
-        return Fail(ErrorCodes::CannotRead, "2 GiB or larger");
+        return Fail(ErrorCodes::kCannotRead, "2 GiB or larger");
     }
     try {
         image_.emplace(std::move(spare_), static_cast<int32_t>(stamp.size), file_);
     } catch (const std::bad_alloc&) {
         spare_ = {};
         file_.Close();
-        return Fail(ErrorCodes::CannotRead, "out of memory");
+        return Fail(ErrorCodes::kCannotRead, "out of memory");
     }
     spare_ = {};
     stamp_ = stamp;
@@ -154,10 +156,10 @@ bool AudioFile::OpenForWriting(const std::string& path) {
     if (!file_.Writable()) {
         RegularFile writable;
         if (!writable.Open(path, true)) {
-            return Fail(ErrorCodes::CannotWrite, writable.Reason());
+            return Fail(ErrorCodes::kCannotWrite, writable.Reason());
         }
         if (!writable.OpenStamp().SameFile(stamp_)) {
-            return Fail(ErrorCodes::CannotWrite, kChangedOnDisk);
+            return Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
         }
         file_ = std::move(writable);
     }
@@ -165,18 +167,18 @@ bool AudioFile::OpenForWriting(const std::string& path) {
     // load, nor through a descriptor that the path no longer names.
     const std::optional<DiskStamp> now = file_.Stamp();
     if (!now || !(*now == stamp_) || !file_.IsNamedBy(path)) {
-        return Fail(ErrorCodes::CannotWrite, kChangedOnDisk);
+        return Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
     }
     return true;
 }
 
 bool AudioFile::SaveToFile(const std::string& path) {
     if (!image_) {
-        return Fail(ErrorCodes::NoImage);
+        return Fail(ErrorCodes::kNoImage);
     }
     saveState_ = SaveState::Untouched;
     if (!file_.IsOpen()) {
-        return Fail(ErrorCodes::CannotWrite, kChangedOnDisk);
+        return Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
     }
     if (!OpenForWriting(path)) {
         return false;
@@ -201,13 +203,13 @@ bool AudioFile::WriteChanges(const std::vector<ChangedRanges::Write>& writes) {
         if (bytes.size() != static_cast<size_t>(writes[i].end - writes[i].begin)) {
             const std::string reason = file_.Reason();
             saveState_ = PutBack(writes, i) ? SaveState::PutBack : SaveState::Partly;
-            return Fail(ErrorCodes::CannotWrite, reason);
+            return Fail(ErrorCodes::kCannotWrite, reason);
         }
         if (!file_.WriteAt(writes[i].begin, bytes.data(), bytes.size())) {
             const std::string reason = file_.Reason();
             // The failed write may have reached the file in part.
             saveState_ = PutBack(writes, i + 1) ? SaveState::PutBack : SaveState::Partly;
-            return Fail(ErrorCodes::CannotWrite, reason);
+            return Fail(ErrorCodes::kCannotWrite, reason);
         }
     }
     return true;
@@ -228,10 +230,10 @@ bool AudioFile::PutBack(const std::vector<ChangedRanges::Write>& writes, size_t 
 
 bool AudioFile::RestoreLastWriteTime(const timespec& time) {
     if (!image_ || !file_.IsOpen()) {
-        return Fail(ErrorCodes::NoImage);
+        return Fail(ErrorCodes::kNoImage);
     }
     if (!file_.SetLastWriteTime(time)) {
-        return Fail(ErrorCodes::CannotWrite, file_.Reason());
+        return Fail(ErrorCodes::kCannotWrite, file_.Reason());
     }
     if (const std::optional<DiskStamp> stamp = file_.Stamp()) {
         stamp_ = *stamp;
@@ -248,7 +250,7 @@ void AudioFile::ReleaseImage() {
 
 bool AudioFile::LocateFirstFrame() {
     if (!image_) {
-        return Fail(ErrorCodes::NoImage);
+        return Fail(ErrorCodes::kNoImage);
     }
     ByteImage& image = *image_;
     foundBits_ = 0;
@@ -279,7 +281,7 @@ bool AudioFile::LocateFirstFrame() {
         return false;
     }
     if (!whole || !FrameHeader::HasSync(h)) {
-        return Fail(ErrorCodes::NoFrameSync);
+        return Fail(ErrorCodes::kNoFrameSync);
     }
     firstFrameOffset_ = start;
     return true;
@@ -318,51 +320,51 @@ bool AudioFile::StepOverRiff() {
     image.seek(4, Origin::Current);
     std::array<uint8_t, 4> form{};
     if (!ReadExact(form)) {
-        return !ReadFailed() && Fail(ErrorCodes::RiffUnknownForm);
+        return !ReadFailed() && Fail(ErrorCodes::kRiffUnknownForm);
     }
 
     std::array<uint8_t, 4> chunk{};
     int32_t dataSize = 0;
     if (Is(form, "RMP3")) {
         if (!ReadExact(chunk) || !Is(chunk, "data") || !ReadLittleEndian32(dataSize)) {
-            return Fail(ErrorCodes::Rmp3NoData);
+            return Fail(ErrorCodes::kRmp3NoData);
         }
         audioLength_ = dataSize;
         foundBits_ |= kFoundRmp3;
         return true;
     }
     if (!Is(form, "WAVE")) {
-        return Fail(ErrorCodes::RiffUnknownForm);
+        return Fail(ErrorCodes::kRiffUnknownForm);
     }
 
     image.seek(8, Origin::Current); // format chunk id and size
     uint16_t formatTag = 0;
     if (!ReadLittleEndian16(formatTag)) {
-        return Fail(ErrorCodes::WaveUnknownFormat);
+        return Fail(ErrorCodes::kWaveUnknownFormat);
     }
     if (formatTag == kWaveFormatPcm) {
-        return Fail(ErrorCodes::WavePcm);
+        return Fail(ErrorCodes::kWavePcm);
     }
     if (formatTag != kWaveFormatMpegLayer3) {
-        return Fail(ErrorCodes::WaveUnknownFormat);
+        return Fail(ErrorCodes::kWaveUnknownFormat);
     }
     image.seek(14, Origin::Current); // channels up to bits per sample
     uint16_t extraSize = 0;
     if (!ReadLittleEndian16(extraSize)) {
-        return Fail(ErrorCodes::WaveNoData);
+        return Fail(ErrorCodes::kWaveNoData);
     }
     image.seek(extraSize, Origin::Current);
     if (!ReadExact(chunk)) {
-        return Fail(ErrorCodes::WaveNoData);
+        return Fail(ErrorCodes::kWaveNoData);
     }
     if (Is(chunk, "fact")) {
         image.seek(8, Origin::Current); // its size and 4 content bytes
         if (!ReadExact(chunk)) {
-            return Fail(ErrorCodes::WaveNoData);
+            return Fail(ErrorCodes::kWaveNoData);
         }
     }
     if (!Is(chunk, "data") || !ReadLittleEndian32(dataSize)) {
-        return Fail(ErrorCodes::WaveNoData);
+        return Fail(ErrorCodes::kWaveNoData);
     }
     audioLength_ = dataSize;
     foundBits_ |= kFoundWave;
@@ -414,22 +416,23 @@ bool AudioFile::SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHe
 }
 
 bool AudioFile::SetPrivate(int32_t value) {
-    return SetFlag(value, 1, ErrorCodes::PrivateOutOfRange, FrameHeader::kPrivate, privateChanged_);
+    return SetFlag(value, 1, ErrorCodes::kPrivateOutOfRange, FrameHeader::kPrivate,
+                   privateChanged_);
 }
 
 bool AudioFile::SetOriginal(int32_t value) {
-    return SetFlag(value, 1, ErrorCodes::OriginalOutOfRange, FrameHeader::kOriginal,
+    return SetFlag(value, 1, ErrorCodes::kOriginalOutOfRange, FrameHeader::kOriginal,
                    originalChanged_);
 }
 
 bool AudioFile::SetCopyright(int32_t value) {
-    return SetFlag(value, 1, ErrorCodes::CopyrightOutOfRange, FrameHeader::kCopyright,
+    return SetFlag(value, 1, ErrorCodes::kCopyrightOutOfRange, FrameHeader::kCopyright,
                    copyrightChanged_);
 }
 
 // The reserved value 2 is accepted and written like the others.
 bool AudioFile::SetEmphasis(int32_t value) {
-    return SetFlag(value, 3, ErrorCodes::EmphasisOutOfRange, FrameHeader::kEmphasis,
+    return SetFlag(value, 3, ErrorCodes::kEmphasisOutOfRange, FrameHeader::kEmphasis,
                    emphasisChanged_);
 }
 
@@ -557,7 +560,7 @@ bool AudioFile::WriteFirstHeader() {
         return false;
     }
     if (!IsMpegAudio()) {
-        return !ReadFailed() && Fail(ErrorCodes::NotMpegAudio, "not MPEG audio");
+        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
     BeginLameTag();
     PutHeader(firstFrameOffset_, header_, true);
@@ -580,7 +583,7 @@ bool AudioFile::WriteAllHeaders() {
         return false;
     }
     if (!IsMpegAudio()) {
-        return !ReadFailed() && Fail(ErrorCodes::NotMpegAudio, "not MPEG audio");
+        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
     // The walk visits the whole audio: one read of it beats one per block.
     image_->Range(firstFrameOffset_, AudioEnd() - firstFrameOffset_);
@@ -631,12 +634,14 @@ bool AudioFile::WriteAllHeaders() {
 int32_t AudioFile::GetFrameLength(const Bytes& h) {
     const bool mpeg25 = FrameHeader::Version(h) == MpegVersion::Mpeg25;
     if (FrameHeader::SampleRate(h) == 0) {
-        Fail(mpeg25 ? ErrorCodes::Mpeg25BadRate : ErrorCodes::BadRate);
+        Fail(mpeg25 ? ErrorCodes::kMpeg25BadRate : ErrorCodes::kBadRate);
         return 0;
     }
     if (FrameHeader::BitrateKbps(h) == 0) {
-        Fail(mpeg25 ? ErrorCodes::Mpeg25BadBitrate : ErrorCodes::BadBitrate);
+        Fail(mpeg25 ? ErrorCodes::kMpeg25BadBitrate : ErrorCodes::kBadBitrate);
         return 0;
     }
     return FrameHeader::FrameLength(h);
 }
+
+} // namespace velmora

@@ -15,6 +15,8 @@
 #include "engine/LameTag.h"
 #include "engine/RegularFile.h"
 
+namespace velmora {
+
 // The audio header engine: one audio file's image, where its MPEG audio
 // starts, its first frame header with pending flag changes, and the writes of
 // those changes into the first or every frame header.
@@ -81,6 +83,9 @@ class AudioFile {
     static constexpr const char* kChangedOnDisk = "changed on disk while being rewritten";
     // The loaded file's last-write time as it was at the load.
     timespec LoadedLastWriteTime() const { return loadedLastWrite_; }
+    // The loaded file as its descriptor last saw it: at the load, then after
+    // each save and time restore.
+    const DiskStamp& FileStamp() const { return stamp_; }
     const std::array<uint8_t, 4>& Header() const { return header_; }
     int32_t FoundBits() const { return foundBits_; }
     int32_t FirstFrameOffset() const { return firstFrameOffset_; }
@@ -163,3 +168,5 @@ class AudioFile {
     std::array<uint8_t, 4> header_{};
     LameTag::Keeper lameTag_;
 };
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+namespace velmora {
+
 namespace {
 
 // Small enough that the first and last bytes of a file cost a few kilobytes,
@@ -113,3 +115,5 @@ int32_t ByteImage::write(const void* source, int32_t n) {
     }
     return count;
 }
+
+} // namespace velmora

@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 // Leaves new bytes uninitialised: a loaded file is read over them at once, and
 // zeroing megabytes first would cost about as much as reading them.
 template <class T> struct OverwriteAllocator : std::allocator<T> {
+    // The standard library asks an allocator for this exact name.
+    // NOLINTNEXTLINE(readability-identifier-naming)
     template <class U> struct rebind { using other = OverwriteAllocator<U>; };
     template <class U, class... Args> void construct(U* place, Args&&... args) {
         if constexpr (sizeof...(Args) == 0) {
@@ -97,3 +101,5 @@ class ByteImage {
     std::vector<uint8_t> present_;
     bool failed_ = false;
 };
+
+} // namespace velmora

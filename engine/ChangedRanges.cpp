@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace velmora {
+
 void ChangedRanges::Note(int32_t offset, std::span<const uint8_t> original) {
     Change change;
     change.offset = offset;
@@ -54,3 +56,5 @@ void ChangedRanges::PutOriginals(int64_t begin, std::span<uint8_t> bytes) const 
         }
     }
 }
+
+} // namespace velmora

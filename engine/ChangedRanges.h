@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace velmora {
+
 // The byte ranges that header writes changed in an image since the file was
 // last written, each with the bytes the file held there: saving writes just
 // those ranges, and a save that fails part-way can put the old bytes back.
@@ -41,3 +43,5 @@ class ChangedRanges {
     };
     std::vector<Change> changes_;
 };
+
+} // namespace velmora

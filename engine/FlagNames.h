@@ -3,8 +3,12 @@
 
 #include <array>
 
+namespace velmora {
+
 // The flag values as the lists show them: the index is the value written into
 // the header field.
-inline constexpr std::array<const char*, 2> NoYesNames{"No", "Yes"};
-inline constexpr std::array<const char*, 4> EmphasisNames{"None", "50/15 microsec", "Invalid",
-                                                          "CCITT j.17"};
+inline constexpr std::array<const char*, 2> kNoYesNames{"No", "Yes"};
+inline constexpr std::array<const char*, 4> kEmphasisNames{"None", "50/15 microsec", "Invalid",
+                                                           "CCITT j.17"};
+
+} // namespace velmora

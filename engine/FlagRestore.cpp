@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace velmora {
+
 namespace {
 
 // The old flags of every frame, in order, from the runs.
@@ -126,3 +128,5 @@ RestoreResult RestoreFlags(std::span<uint8_t> image, int32_t firstFrameOffset, i
     result.changed = writer.TakeChanged();
     return result;
 }
+
+} // namespace velmora

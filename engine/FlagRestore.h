@@ -8,6 +8,8 @@
 #include "engine/FlagRuns.h"
 #include "engine/FrameWalk.h"
 
+namespace velmora {
+
 // Puts back the flags a rewrite changed, frame by frame, keeping every
 // checksum the way the rewrite kept it: a frame CRC follows the header change
 // by its delta, the LAME tag's music and tag checksums are kept valid when
@@ -38,3 +40,5 @@ struct RestoreResult {
 // rewrite set. Nothing is changed on Mismatch.
 RestoreResult RestoreFlags(std::span<uint8_t> image, int32_t firstFrameOffset, int32_t audioLength,
                            const std::vector<FlagRun>& runs, const AskedFlags& asked);
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 
 #include "engine/FrameHeader.h"
 
+namespace velmora {
+
 // The four flags of a frame header packed into one small number: private in
 // bit 4, copyright in bit 3, original in bit 2 and emphasis in bits 1-0 (the
 // last three as they sit in header byte 3).
@@ -54,3 +56,5 @@ struct AskedFlags {
     int values = 0;
     constexpr int ApplyTo(int flags) const { return (flags & ~mask) | (values & mask); }
 };
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 template <size_t N> bool Mixed(const std::array<int64_t, N>& counts) {
@@ -87,3 +89,5 @@ FrameAudit AuditFrames(std::span<const uint8_t> image, int32_t firstFrameOffset,
     }
     return audit;
 }
+
+} // namespace velmora

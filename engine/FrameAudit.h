@@ -10,6 +10,8 @@
 #include "engine/FrameWalk.h"
 #include "engine/TagFrame.h"
 
+namespace velmora {
+
 // The state of a checksum field.
 enum class ChecksumState { Absent, Valid, Invalid, Unknown };
 
@@ -44,3 +46,5 @@ struct FrameAudit {
 // of image as the all-frames write would.
 FrameAudit AuditFrames(std::span<const uint8_t> image, int32_t firstFrameOffset,
                        int32_t audioLength);
+
+} // namespace velmora

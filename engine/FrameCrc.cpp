@@ -5,6 +5,8 @@
 
 #include "engine/Layer2Allocation.h"
 
+namespace velmora {
+
 namespace FrameCrc {
 
 namespace {
@@ -231,3 +233,5 @@ std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
 }
 
 } // namespace FrameCrc
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include "engine/FrameHeader.h"
 
+namespace velmora {
+
 // The CRC-16 that a protected frame (protection bit 0) carries right after its
 // header. It covers the last 16 header bits, where the flags sit, and the start
 // of the frame's audio data: the side information in Layer III, the bit
@@ -44,3 +46,5 @@ std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
                                            const FrameHeader::Bytes& oldHeader);
 
 } // namespace FrameCrc
+
+} // namespace velmora

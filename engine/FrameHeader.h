@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace velmora {
+
 // The MPEG audio frame header: 4 bytes in file order, bit 7 the most
 // significant bit of a byte. This is the one place that names where each field
 // sits; the engine and its readers go through these fields and helpers.
@@ -208,3 +210,5 @@ constexpr int32_t FrameLength(const Bytes& h) {
 }
 
 } // namespace FrameHeader
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include "engine/FrameHeader.h"
 
+namespace velmora {
+
 // How a walk over the frames of an audio region ended.
 enum class WalkEnd {
     AudioEnd, // the last frame reaches the end of the audio region
@@ -66,3 +68,5 @@ WalkResult WalkFrames(std::span<const uint8_t> image, int32_t firstFrameOffset, 
         }
     }
 }
+
+} // namespace velmora

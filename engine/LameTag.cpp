@@ -7,6 +7,8 @@
 #include "engine/FrameHeader.h"
 #include "engine/TagFrame.h"
 
+namespace velmora {
+
 namespace LameTag {
 
 namespace {
@@ -168,3 +170,5 @@ Keeper::Writes Keeper::Finish(std::span<const uint8_t> image) {
 }
 
 } // namespace LameTag
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+namespace velmora {
+
 // The LAME extension of an "Info" or "Xing" tag in the first frame carries two
 // CRC-16/ARC fields (big-endian): the music CRC over the frames that follow
 // the tag frame, and the tag CRC over the tag frame's bytes up to the tag CRC
@@ -81,3 +83,5 @@ class Keeper {
 };
 
 } // namespace LameTag
+
+} // namespace velmora

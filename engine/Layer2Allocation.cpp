@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace velmora {
+
 namespace Layer2Allocation {
 
 namespace {
@@ -50,3 +52,5 @@ Table TableFor(const FrameHeader::Bytes& h) {
 }
 
 } // namespace Layer2Allocation
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 
 #include "engine/FrameHeader.h"
 
+namespace velmora {
+
 // Layer II bit allocation: which table a frame uses and how many bits each
 // subband's allocation field takes in it.
 namespace Layer2Allocation {
@@ -24,3 +26,5 @@ struct Table {
 Table TableFor(const FrameHeader::Bytes& h);
 
 } // namespace Layer2Allocation
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace velmora {
+
 namespace {
 
 // A free-format frame is at most 2881 bytes (Layer II/III at 640 kbit/s and
@@ -58,3 +60,5 @@ PlayedFrame FindPlayedFrame(std::span<const uint8_t> image, int32_t firstFrameOf
     }
     return played;
 }
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include "engine/FrameHeader.h"
 #include "engine/TagFrame.h"
 
+namespace velmora {
+
 // Players skip an encoder's tag frame (Info, Xing, VBRI) at the start of a
 // stream, so the flags they show are those of the frame after it.
 struct PlayedFrame {
@@ -28,3 +30,5 @@ inline constexpr int32_t kPlayedFrameReach = 4096 + 4;
 // the next header with the same format.
 PlayedFrame FindPlayedFrame(std::span<const uint8_t> image, int32_t firstFrameOffset,
                             int32_t audioLength);
+
+} // namespace velmora

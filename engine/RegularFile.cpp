@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace velmora {
+
 namespace {
 
 // Empty unless a test put a failing one in.
@@ -178,3 +180,5 @@ bool RegularFile::SetLastWriteTime(const timespec& time) {
 void RegularFile::SetWriteFunctionForTesting(WriteFunction write) {
     TestWrite() = std::move(write);
 }
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 
 #include "engine/ByteImage.h"
 
+namespace velmora {
+
 // Which file a descriptor names and the state it was in: another program's
 // write changes the size or the last-write time, and the status-change time
 // even when the writer puts the last-write time back (nobody can set it).
@@ -77,3 +79,5 @@ class RegularFile : public ByteImage::Source {
     DiskStamp openStamp_;
     std::string reason_;
 };
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace velmora {
+
 namespace {
 
 bool IdAt(std::span<const uint8_t> image, int64_t offset, int64_t end, const char* id) {
@@ -62,3 +64,5 @@ const char* TagFrameName(TagFrameKind kind) {
     }
     return nullptr;
 }
+
+} // namespace velmora

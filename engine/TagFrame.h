@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+namespace velmora {
+
 // The encoder information frame that may open a Layer III stream in place of
 // audio: a Xing-style tag ("Xing" for variable, "Info" for constant bitrate) or
 // a "VBRI" tag.
@@ -23,3 +25,5 @@ TagFrameKind FindTagFrame(std::span<const uint8_t> image, int32_t frameOffset, i
 
 // "Info", "Xing", "VBRI", or nullptr for None.
 const char* TagFrameName(TagFrameKind kind);
+
+} // namespace velmora

@@ -11,6 +11,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 std::optional<std::string>& PathForTests() {
@@ -28,13 +30,15 @@ bool Exists(const std::string& path) {
 
 std::string ConfigHome() {
     // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
         return config;
+    }
     std::string home;
-    if (const char* fromEnvironment = std::getenv("HOME"); fromEnvironment && *fromEnvironment)
+    if (const char* fromEnvironment = std::getenv("HOME"); fromEnvironment && *fromEnvironment) {
         home = fromEnvironment;
-    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+    } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
         home = user->pw_dir;
+    }
     return home + "/.config";
 }
 
@@ -55,20 +59,23 @@ bool SameFolder(const std::string& a, const std::string& b) {
 } // namespace
 
 std::string ExecutablePath() {
-    if (PathForTests())
+    if (PathForTests()) {
         return *PathForTests();
+    }
     std::string buffer(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || std::size_t(length) >= buffer.size())
+    if (length <= 0 || std::size_t(length) >= buffer.size()) {
         return {};
+    }
     buffer.resize(std::size_t(length));
     return ExecutablePathFromLink(std::move(buffer));
 }
 
 std::string ExecutablePathFromLink(std::string linkTarget) {
-    constexpr std::string_view Deleted = " (deleted)";
-    if (linkTarget.ends_with(Deleted) && !Exists(linkTarget))
-        linkTarget.resize(linkTarget.size() - Deleted.size());
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (linkTarget.ends_with(kDeleted) && !Exists(linkTarget)) {
+        linkTarget.resize(linkTarget.size() - kDeleted.size());
+    }
     return linkTarget;
 }
 
@@ -79,8 +86,9 @@ void SetExecutablePathForTests(std::optional<std::string> path) {
 std::string SettingsPathBeside(const std::string& executablePath) {
     const auto nameBegin = executablePath.find_last_of('/') + 1; // 0 without a separator
     const auto dot = executablePath.find_last_of('.');
-    if (dot == std::string::npos || dot < nameBegin)
+    if (dot == std::string::npos || dot < nameBegin) {
         return executablePath + ".ini";
+    }
     return executablePath.substr(0, dot) + ".ini";
 }
 
@@ -118,3 +126,5 @@ SettingsFiles SettingsFilesFor(const std::string& executablePath,
 std::string SettingsFilePath(const std::string& executablePath) {
     return SettingsFilesFor(executablePath).write;
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace velmora {
+
 // The running program's own path, from /proc/self/exe; empty when the system
 // does not tell. Tests may put another path in its place.
 std::string ExecutablePath();
@@ -58,3 +60,5 @@ SettingsFiles SettingsFilesFor(const std::string& executablePath,
 
 // Where the saves of the program at this path write its settings.
 std::string SettingsFilePath(const std::string& executablePath);
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace velmora {
+
 // What the windows and the batch need of the file system around the engine:
 // the open test and the file's time stamps. Nothing here ever blocks on a FIFO
 // or a device: only regular files pass.
@@ -25,3 +27,5 @@ std::optional<FileTimes> ReadFileTimes(const std::string& path);
 // time as the system makes it (Linux cannot set a creation time). False when
 // the file cannot be opened or the time cannot be set (not the file's owner).
 bool RestoreFileTimes(const std::string& path, const FileTimes& times);
+
+} // namespace velmora

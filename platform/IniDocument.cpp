@@ -3,6 +3,8 @@
 
 #include "platform/WholeFile.h"
 
+namespace velmora {
+
 IniDocument IniDocument::FromFile(const std::string& path) {
     IniDocument document;
     if (ReadWholeFile(path, document.text_) == WholeFileRead::Failed) {
@@ -42,3 +44,5 @@ bool IniDocument::WriteString(std::string_view section, std::string_view key,
 bool IniDocument::SaveTo(const std::string& path) const {
     return readable_ && ReplaceWholeFile(path, text_);
 }
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+namespace velmora {
+
 // A settings file's text held in memory: reads and writes work on that text
 // with the rules of IniFile, and SaveTo puts it into a file in one
 // replacement. A save pass thus rewrites the file once, not once per key,
@@ -40,3 +42,5 @@ class IniDocument final : public IniStore {
     bool readable_ = true;
     bool changed_ = false;
 };
+
+} // namespace velmora

@@ -5,13 +5,16 @@
 
 #include <utility>
 
+namespace velmora {
+
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     std::string text;
-    if (ReadWholeFile(path_, text) != WholeFileRead::Read)
+    if (ReadWholeFile(path_, text) != WholeFileRead::Read) {
         return std::string(defaultValue);
+    }
     return IniValue(text, section, key).value_or(std::string(defaultValue));
 }
 
@@ -27,7 +30,10 @@ bool IniFile::WriteInteger(std::string_view section, std::string_view key, int32
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     std::string text;
-    if (ReadWholeFile(path_, text) == WholeFileRead::Failed)
+    if (ReadWholeFile(path_, text) == WholeFileRead::Failed) {
         return false;
+    }
     return SetIniValue(text, section, key, value) && ReplaceWholeFile(path_, text);
 }
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // The six operations the settings passes need of a settings store. Reads never
 // fail: whatever is missing or unreadable gives the default. A write returns
 // false when it cannot be carried out; it then leaves the store as it was.
@@ -53,3 +55,5 @@ class IniFile final : public IniStore {
   private:
     std::string path_;
 };
+
+} // namespace velmora

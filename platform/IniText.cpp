@@ -5,25 +5,30 @@
 #include <climits>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
-constexpr std::string_view Blanks = " \t";
+constexpr std::string_view kBlanks = " \t";
 
 std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos)
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
         return {};
-    const auto last = text.find_last_not_of(Blanks);
+    }
+    const auto last = text.find_last_not_of(kBlanks);
     return text.substr(first, last - first + 1);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
+        if (lower(a[i]) != lower(b[i])) {
             return false;
+        }
     }
     return true;
 }
@@ -33,8 +38,8 @@ bool HoldsLineBreakOrNul(std::string_view text) {
 }
 
 bool HasBlankEdge(std::string_view text) {
-    return !text.empty() && (Blanks.find(text.front()) != std::string_view::npos ||
-                             Blanks.find(text.back()) != std::string_view::npos);
+    return !text.empty() && (kBlanks.find(text.front()) != std::string_view::npos ||
+                             kBlanks.find(text.back()) != std::string_view::npos);
 }
 
 bool IsQuoted(std::string_view text) {
@@ -53,15 +58,17 @@ bool IsValidKey(std::string_view key) {
 }
 
 std::string EncodeValue(std::string_view value) {
-    if (HasBlankEdge(value) || IsQuoted(value))
+    if (HasBlankEdge(value) || IsQuoted(value)) {
         return '"' + std::string(value) + '"';
+    }
     return std::string(value);
 }
 
 std::string DecodeValue(std::string_view stored) {
     stored = Trim(stored);
-    if (IsQuoted(stored))
+    if (IsQuoted(stored)) {
         stored = stored.substr(1, stored.size() - 2);
+    }
     return std::string(stored);
 }
 
@@ -82,8 +89,9 @@ std::vector<Line> SplitLines(const std::string& text) {
         const auto newline = text.find('\n', begin);
         const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
         std::size_t contentEnd = newline == std::string::npos ? text.size() : newline;
-        if (contentEnd > begin && text[contentEnd - 1] == '\r')
+        if (contentEnd > begin && text[contentEnd - 1] == '\r') {
             --contentEnd;
+        }
         lines.push_back({begin, contentEnd, end});
         begin = end;
     }
@@ -102,8 +110,9 @@ ParsedLine ParseLine(const std::string& text, const Line& line) {
     const std::string_view content(text.data() + line.begin, line.contentEnd - line.begin);
     const std::string_view trimmed = Trim(content);
     ParsedLine parsed;
-    if (trimmed.empty() || trimmed.front() == ';')
+    if (trimmed.empty() || trimmed.front() == ';') {
         return parsed;
+    }
     if (trimmed.front() == '[') {
         const auto close = trimmed.find(']');
         parsed.kind = LineKind::Section;
@@ -112,8 +121,9 @@ ParsedLine ParseLine(const std::string& text, const Line& line) {
         return parsed;
     }
     const auto equals = content.find('=');
-    if (equals == std::string_view::npos)
+    if (equals == std::string_view::npos) {
         return parsed;
+    }
     parsed.kind = LineKind::Key;
     parsed.name = Trim(content.substr(0, equals));
     parsed.valueBegin = line.begin + equals + 1;
@@ -135,18 +145,22 @@ KeyPlace FindKey(const std::string& text, const std::vector<Line>& lines, std::s
     for (int i = 0; i < int(lines.size()); ++i) {
         const ParsedLine parsed = ParseLine(text, lines[i]);
         if (parsed.kind == LineKind::Section) {
-            if (place.sectionLine >= 0)
+            if (place.sectionLine >= 0) {
                 break;
-            if (SameName(parsed.name, section))
+            }
+            if (SameName(parsed.name, section)) {
                 place.sectionLine = place.lastEntryLine = i;
+            }
             continue;
         }
-        if (place.sectionLine < 0)
+        if (place.sectionLine < 0) {
             continue;
+        }
         if (!Trim(std::string_view(text.data() + lines[i].begin,
                                    lines[i].contentEnd - lines[i].begin))
-                 .empty())
+                 .empty()) {
             place.lastEntryLine = i;
+        }
         if (parsed.kind == LineKind::Key && place.keyLine < 0 && SameName(parsed.name, key)) {
             place.keyLine = i;
             place.valueBegin = parsed.valueBegin;
@@ -163,20 +177,24 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);
         base = 16;
-        if (text.front() == '-' || text.front() == '+')
+        if (text.front() == '-' || text.front() == '+') {
             return std::nullopt;
+        }
     } else if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-')
+        if (!text.empty() && text.front() == '-') {
             return std::nullopt;
+        }
     }
-    if (text.empty())
+    if (text.empty()) {
         return std::nullopt;
+    }
     int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (error != std::errc() || end != text.data() + text.size() || value < INT32_MIN ||
-        value > INT32_MAX)
+        value > INT32_MAX) {
         return std::nullopt;
+    }
     return int32_t(value);
 }
 
@@ -184,8 +202,9 @@ std::optional<std::string> IniValue(const std::string& text, std::string_view se
                                     std::string_view key) {
     const auto lines = SplitLines(text);
     const KeyPlace place = FindKey(text, lines, section, key);
-    if (place.keyLine < 0)
+    if (place.keyLine < 0) {
         return std::nullopt;
+    }
     const Line& line = lines[std::size_t(place.keyLine)];
     return DecodeValue(
         std::string_view(text.data() + place.valueBegin, line.contentEnd - place.valueBegin));
@@ -193,8 +212,9 @@ std::optional<std::string> IniValue(const std::string& text, std::string_view se
 
 bool SetIniValue(std::string& text, std::string_view section, std::string_view key,
                  std::string_view value) {
-    if (!IsValidSection(section) || !IsValidKey(key) || HoldsLineBreakOrNul(value))
+    if (!IsValidSection(section) || !IsValidKey(key) || HoldsLineBreakOrNul(value)) {
         return false;
+    }
     const auto lines = SplitLines(text);
     const std::string lineBreak =
         !lines.empty() && lines[0].end - lines[0].contentEnd == 2 ? "\r\n" : "\n";
@@ -217,8 +237,11 @@ bool SetIniValue(std::string& text, std::string_view section, std::string_view k
         entry = header + entry;
     }
     // A last line without its line break gets one before the new lines.
-    if (at == text.size() && !text.empty() && text.back() != '\n')
+    if (at == text.size() && !text.empty() && text.back() != '\n') {
         entry = lineBreak + entry;
+    }
     text.insert(at, entry);
     return true;
 }
+
+} // namespace velmora

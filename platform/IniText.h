@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // The text of a private-profile file: "[Section]" lines open sections,
 // "Key=Value" lines hold values. Section and key names match ignoring ASCII
 // letter case; the first of duplicate sections or keys wins.
@@ -30,3 +32,5 @@ std::optional<std::string> IniValue(const std::string& text, std::string_view se
 // key or value that would break the file's structure.
 bool SetIniValue(std::string& text, std::string_view section, std::string_view key,
                  std::string_view value);
+
+} // namespace velmora

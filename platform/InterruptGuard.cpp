@@ -3,6 +3,8 @@
 
 #include <pthread.h>
 
+namespace velmora {
+
 InterruptGuard::InterruptGuard() {
     sigset_t held;
     sigemptyset(&held);
@@ -15,3 +17,5 @@ InterruptGuard::InterruptGuard() {
 InterruptGuard::~InterruptGuard() {
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <csignal>
 
+namespace velmora {
+
 // Holds SIGINT, SIGTERM and SIGHUP while a file is being written: one that
 // arrives meanwhile acts once the guard ends, when the file is complete, so
 // none of them leaves a file half-written. Guards may nest.
@@ -16,3 +18,5 @@ class InterruptGuard {
   private:
     sigset_t previous_{};
 };
+
+} // namespace velmora

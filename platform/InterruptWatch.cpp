@@ -4,6 +4,8 @@
 #include <csignal>
 #include <initializer_list>
 
+namespace velmora {
+
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
@@ -27,3 +29,5 @@ void InterruptWatch::Install() {
 int InterruptWatch::RequestedSignal() {
     return requested;
 }
+
+} // namespace velmora

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+namespace velmora {
+
 // Turns SIGINT, SIGTERM and SIGHUP into a request to stop that a run over
 // many files looks at between two files, instead of ending the program in
 // the middle of one.
@@ -10,3 +12,5 @@ class InterruptWatch {
     // The signal that asked to stop, 0 while none did.
     static int RequestedSignal();
 };
+
+} // namespace velmora

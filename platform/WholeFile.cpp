@@ -9,16 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
+        if (put < 0 && errno == EINTR) {
             continue;
-        if (put <= 0)
+        }
+        if (put <= 0) {
             return false;
+        }
         done += std::size_t(put);
     }
     return true;
@@ -35,8 +39,9 @@ std::string TemporaryNameBeside(const std::filesystem::path& target) {
 
 bool RewriteInPlace(const std::filesystem::path& target, const std::string& text) {
     const int inPlace = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (inPlace < 0)
+    if (inPlace < 0) {
         return false;
+    }
     bool written = WriteAll(inPlace, text) && ::ftruncate(inPlace, off_t(text.size())) == 0 &&
                    ::fsync(inPlace) == 0;
     written = ::close(inPlace) == 0 && written;
@@ -55,8 +60,9 @@ bool TakeOwner(int fd, const struct stat& existing) {
 WholeFileRead ReadWholeFile(const std::string& path, std::string& text) {
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return errno == ENOENT ? WholeFileRead::Missing : WholeFileRead::Failed;
+    }
     struct stat info {};
     WholeFileRead result = WholeFileRead::Read;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -65,14 +71,16 @@ WholeFileRead ReadWholeFile(const std::string& path, std::string& text) {
         char buffer[8192];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
+            if (got < 0 && errno == EINTR) {
                 continue;
+            }
             if (got < 0) {
                 result = WholeFileRead::Failed;
                 break;
             }
-            if (got == 0)
+            if (got == 0) {
                 break;
+            }
             text.append(buffer, std::size_t(got));
         }
     }
@@ -85,14 +93,16 @@ bool ReplaceWholeFile(const std::string& path, const std::string& text) {
     std::filesystem::path target = path;
     if (std::filesystem::is_symlink(target, error)) {
         target = std::filesystem::canonical(target, error);
-        if (error)
+        if (error) {
             return false;
+        }
     }
     const auto folder = target.parent_path();
     if (!folder.empty() && !std::filesystem::exists(folder, error)) {
         std::filesystem::create_directories(folder, error);
-        if (error)
+        if (error) {
             return false;
+        }
     }
 
     struct stat existing {};
@@ -119,10 +129,13 @@ bool ReplaceWholeFile(const std::string& path, const std::string& text) {
         bool written = WriteAll(fd, text) &&
                        (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && ::fsync(fd) == 0;
         written = ::close(fd) == 0 && written;
-        if (written && ::rename(temporary.c_str(), target.c_str()) == 0)
+        if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
             return true;
+        }
         ::unlink(temporary.c_str());
         return false;
     }
     return exists && S_ISREG(existing.st_mode) && RewriteInPlace(target, text);
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace velmora {
+
 // Small text files read and replaced whole.
 
 enum class WholeFileRead { Read, Missing, Failed };
@@ -18,3 +20,5 @@ WholeFileRead ReadWholeFile(const std::string& path, std::string& text);
 // kept, gets the file rewritten in place instead. A link is followed; missing
 // folders are made.
 bool ReplaceWholeFile(const std::string& path, const std::string& text);
+
+} // namespace velmora

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 # The folders checked; a folder joins with one word here.
-folders=(editor settings ui)
+folders=(engine platform batch cli editor settings ui)
 
 if ! command -v clang-tidy >/dev/null; then
   source scripts/deps.sh

@@ -17,29 +17,29 @@ const std::array<BatchKey, 19> kBatchWindowKeys = {{
     {kBatchSection, "Width", [](BatchGroup& g) -> int32_t& { return g.place.width; }},
     {kBatchSection, "Height", [](BatchGroup& g) -> int32_t& { return g.place.height; }},
     {kBatchSection, "FirstFrameOnly",
-     [](BatchGroup& g) -> bool& { return g.batch.choices.FirstFrameOnly; }},
+     [](BatchGroup& g) -> bool& { return g.batch.choices.firstFrameOnly; }},
     // Stored under its old name: true keeps the time stamps.
     {kBatchSection, "NotUpdateTimeStamp",
-     [](BatchGroup& g) -> bool& { return g.batch.choices.NotUpdateTimeStamp; }},
+     [](BatchGroup& g) -> bool& { return g.batch.choices.keepTimeStamps; }},
     {kBatchSection, "RemoveItems", [](BatchGroup& g) -> bool& { return g.batch.removeItems; }},
     {kBatchSection, "CheckItems", [](BatchGroup& g) -> bool& { return g.batch.checkItems; }},
     {kBatchSection, "SubDirectories", [](BatchGroup& g) -> bool& { return g.batch.subFolders; }},
     {kBatchSection, "NoErrorDbox", [](BatchGroup& g) -> bool& { return g.batch.noErrorPrompt; }},
     {kBatchSection, "InitialFolder",
      [](BatchGroup& g) -> std::string& { return g.batch.initialFolder; }},
-    {kBatchSection, "Private", [](BatchGroup& g) -> bool& { return g.batch.choices.Private; }},
-    {kBatchSection, "Original", [](BatchGroup& g) -> bool& { return g.batch.choices.Original; }},
+    {kBatchSection, "Private", [](BatchGroup& g) -> bool& { return g.batch.choices.setPrivate; }},
+    {kBatchSection, "Original", [](BatchGroup& g) -> bool& { return g.batch.choices.setOriginal; }},
     {kBatchSection, "Copyrighted",
-     [](BatchGroup& g) -> bool& { return g.batch.choices.Copyrighted; }},
-    {kBatchSection, "Emphasis", [](BatchGroup& g) -> bool& { return g.batch.choices.Emphasis; }},
+     [](BatchGroup& g) -> bool& { return g.batch.choices.setCopyrighted; }},
+    {kBatchSection, "Emphasis", [](BatchGroup& g) -> bool& { return g.batch.choices.setEmphasis; }},
     {kBatchSection, "PrivateIndex",
-     [](BatchGroup& g) -> int32_t& { return g.batch.choices.PrivateIndex; }},
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.privateIndex; }},
     {kBatchSection, "OriginalIndex",
-     [](BatchGroup& g) -> int32_t& { return g.batch.choices.OriginalIndex; }},
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.originalIndex; }},
     {kBatchSection, "CopyrightedIndex",
-     [](BatchGroup& g) -> int32_t& { return g.batch.choices.CopyrightedIndex; }},
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.copyrightedIndex; }},
     {kBatchSection, "EmphasisIndex",
-     [](BatchGroup& g) -> int32_t& { return g.batch.choices.EmphasisIndex; }},
+     [](BatchGroup& g) -> int32_t& { return g.batch.choices.emphasisIndex; }},
 }};
 
 } // namespace
@@ -51,8 +51,8 @@ std::span<const SettingsKey<BatchWindowSettings>> BatchWindowKeys() {
 BatchWindowSettings BatchWindowDefaults(const std::string& startFolder) {
     BatchWindowSettings defaults;
     defaults.place = {200, 200, 470, 200};
-    defaults.batch.choices.FirstFrameOnly = true;
-    defaults.batch.choices.NotUpdateTimeStamp = true;
+    defaults.batch.choices.firstFrameOnly = true;
+    defaults.batch.choices.keepTimeStamps = true;
     defaults.batch.removeItems = true;
     defaults.batch.checkItems = true;
     defaults.batch.subFolders = true;

@@ -11,18 +11,18 @@ namespace velmora {
 // cannot show (a character set, a system colour) are written back as read.
 struct FontRecord {
     // Character-set number, 0 to 255.
-    int32_t Charset = 1;
+    int32_t charset = 1;
     // 0x00BBGGRR for a plain colour, or 0x80000000 plus a system colour index.
-    int32_t Color = int32_t(0x80000008u);
+    int32_t color = int32_t(0x80000008u);
     // Pixels: negative is the character height, positive the cell height.
-    int32_t Height = -13;
-    std::string Name = "Arial";
+    int32_t height = -13;
+    std::string name = "Arial";
     // 0 default, 1 variable, 2 fixed, 0 to 255.
-    int32_t Pitch = 0;
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool StrikeOut = false;
+    int32_t pitch = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
 
     bool operator==(const FontRecord&) const = default;
 };

@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "batch/MultiFileBrowser.h"
-#include "tests/batch/FakeMultiFileView.h"
+#include "batch/BatchFlow.h"
+#include "tests/batch/FakeBatchView.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace testsupport;
 
 namespace {
 
-using Item = FakeMultiFileView::Item;
+using Item = FakeBatchView::Item;
 
 class BatchRewriteTest : public ::testing::Test {
   protected:
     BatchRewriteTest() : browser_(view_) {
         // The batch sets the copyright bit; the fixture files have it clear.
-        browser_.settings.choices.Copyrighted = true;
-        browser_.settings.choices.CopyrightedIndex = 1;
+        browser_.settings.choices.setCopyrighted = true;
+        browser_.settings.choices.copyrightedIndex = 1;
     }
 
     std::string Good(const std::string& name) {
@@ -36,8 +37,8 @@ class BatchRewriteTest : public ::testing::Test {
     }
 
     TempDir dir_;
-    FakeMultiFileView view_;
-    MultiFileBrowser browser_;
+    FakeBatchView view_;
+    BatchFlow browser_;
 };
 
 TEST_F(BatchRewriteTest, NoCheckedItemsOpensNothingAndStillEndsWithOkAndBeep) {
@@ -61,7 +62,7 @@ TEST_F(BatchRewriteTest, NoCheckedItemsOpensNothingAndStillEndsWithOkAndBeep) {
 TEST_F(BatchRewriteTest, EveryGoodFileIsRewrittenAndRemovedOrUnchecked) {
     for (const bool removeItems : {true, false}) {
         SCOPED_TRACE(removeItems ? "RemoveItems" : "keep items");
-        view_ = FakeMultiFileView();
+        view_ = FakeBatchView();
         const std::vector<std::string> paths = {Good("a.mp3"), Good("b.mp3"), Good("c.mp3")};
         List(paths);
         browser_.settings.removeItems = removeItems;

@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+using namespace velmora;
+
 namespace {
 
 constexpr off_t kPage = 4096;
@@ -33,9 +35,9 @@ int main(int argc, char** argv) {
         RegularFile::SetWriteFunctionForTesting(PageByPage);
     }
     RewriteChoices choices;
-    choices.Copyrighted = true;
-    choices.CopyrightedIndex = 1;
-    choices.NotUpdateTimeStamp = true;
+    choices.setCopyrighted = true;
+    choices.copyrightedIndex = 1;
+    choices.keepTimeStamps = true;
     AudioFile engine;
     return RewriteOneFile(engine, argv[1], choices).ok() ? 0 : 1;
 }

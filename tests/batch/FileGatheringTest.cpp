@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "batch/MultiFileBrowser.h"
-#include "tests/batch/FakeMultiFileView.h"
+#include "batch/BatchFlow.h"
+#include "tests/batch/FakeBatchView.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 
+using namespace velmora;
 using namespace testsupport;
 
 namespace {
 
-using Item = FakeMultiFileView::Item;
+using Item = FakeBatchView::Item;
 using Paths = std::vector<std::string>;
 
 class FileGatheringTest : public ::testing::Test {
@@ -29,8 +30,8 @@ class FileGatheringTest : public ::testing::Test {
     }
 
     TempDir dir_;
-    FakeMultiFileView view_;
-    MultiFileBrowser browser_;
+    FakeBatchView view_;
+    BatchFlow browser_;
 };
 
 TEST_F(FileGatheringTest, FolderCollectsTheSupportedFilesOfTheFolderAndItsSubFolders) {

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace velmora;
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -65,21 +67,21 @@ class FileRewriteTest : public ::testing::Test {
 
 TEST_F(FileRewriteTest, SetsTheSwitchedOnFlagsInEveryFrameOrInTheFirstOnly) {
     RewriteChoices choices;
-    choices.Private = true;
-    choices.PrivateIndex = 1;
-    choices.Copyrighted = true;
-    choices.CopyrightedIndex = 1;
-    choices.Emphasis = true;
-    choices.EmphasisIndex = 3;
-    choices.Original = false; // switched off: its index is not written
-    choices.OriginalIndex = 1;
+    choices.setPrivate = true;
+    choices.privateIndex = 1;
+    choices.setCopyrighted = true;
+    choices.copyrightedIndex = 1;
+    choices.setEmphasis = true;
+    choices.emphasisIndex = 3;
+    choices.setOriginal = false; // switched off: its index is not written
+    choices.originalIndex = 1;
 
     const std::string all = WriteStream("all.mp3");
     const std::string first = WriteStream("first.mp3");
     const ByteVector before = ReadFile(all);
 
     EXPECT_TRUE(RewriteOneFile(engine_, all, choices).ok());
-    choices.FirstFrameOnly = true;
+    choices.firstFrameOnly = true;
     EXPECT_TRUE(RewriteOneFile(engine_, first, choices).ok());
 
     const ByteVector allBytes = ReadFile(all);
@@ -103,12 +105,12 @@ TEST_F(FileRewriteTest, SetsTheSwitchedOnFlagsInEveryFrameOrInTheFirstOnly) {
 
 TEST_F(FileRewriteTest, IndexOutOfRangeKeepsThatFlagAndTheFileCountsAsRewritten) {
     RewriteChoices choices;
-    choices.Private = true;
-    choices.PrivateIndex = 2;
-    choices.Emphasis = true;
-    choices.EmphasisIndex = -1;
-    choices.Copyrighted = true;
-    choices.CopyrightedIndex = 1;
+    choices.setPrivate = true;
+    choices.privateIndex = 2;
+    choices.setEmphasis = true;
+    choices.emphasisIndex = -1;
+    choices.setCopyrighted = true;
+    choices.copyrightedIndex = 1;
     const std::string path = WriteStream("a.mp3");
 
     const RewriteResult result = RewriteOneFile(engine_, path, choices);
@@ -154,17 +156,17 @@ TEST_F(FileRewriteTest, EachFailureGivesItsMessageAndTheEngineNumberWhereTheEngi
         {dir_.Path("folder.mp3"), RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt,
          "is a folder"},
         {dir_.Write("text.mp3", StreamBuilder().Text("not audio at all").Bytes()),
-         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::NoFrameSync, ""},
+         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::kNoFrameSync, ""},
         {dir_.Write("pcm.wav", WaveFile(MakeFrame(PlainFrame()), pcm)),
-         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::WavePcm, ""},
-        {text16, RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::NotMpegAudio,
+         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::kWavePcm, ""},
+        {text16, RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::kNotMpegAudio,
          "not MPEG audio"},
-        {brokenStream, RewriteOutcome::CannotRewrite, kCannotRewriteMessage, ErrorCodes::BadRate,
+        {brokenStream, RewriteOutcome::CannotRewrite, kCannotRewriteMessage, ErrorCodes::kBadRate,
          ""},
     };
     RewriteChoices choices;
-    choices.Copyrighted = true;
-    choices.CopyrightedIndex = 1;
+    choices.setCopyrighted = true;
+    choices.copyrightedIndex = 1;
     for (const Case& c : cases) {
         const RewriteResult result = RewriteOneFile(engine_, c.path, choices);
         EXPECT_EQ(result.outcome, c.outcome) << c.path;
@@ -183,26 +185,26 @@ TEST_F(FileRewriteTest, FileThatCannotBeWrittenFailsWithTheEngineWriteNumber) {
         GTEST_SKIP() << "chattr +i is not available on this file system";
     }
     RewriteChoices choices;
-    choices.Copyrighted = true;
-    choices.CopyrightedIndex = 1;
+    choices.setCopyrighted = true;
+    choices.copyrightedIndex = 1;
     const RewriteResult result = RewriteOneFile(engine_, path, choices);
     std::system(("chattr -i " + quoted).c_str());
 
     EXPECT_EQ(result.outcome, RewriteOutcome::CannotRewrite);
     EXPECT_EQ(result.message, kCannotRewriteMessage);
-    EXPECT_EQ(result.errorCode, ErrorCodes::CannotWrite);
+    EXPECT_EQ(result.errorCode, ErrorCodes::kCannotWrite);
 }
 
 TEST_F(FileRewriteTest, LastWriteTimeIsPutBackToTheNanosecondOnlyWhenAsked) {
     const timespec old{1000000000, 123456789};
     RewriteChoices choices;
-    choices.Original = true;
-    choices.OriginalIndex = 1;
+    choices.setOriginal = true;
+    choices.originalIndex = 1;
     for (const bool keep : {true, false}) {
         const std::string path = WriteStream(keep ? "keep.mp3" : "touch.mp3");
         const timespec stamps[2] = {old, old};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), stamps, 0), 0);
-        choices.NotUpdateTimeStamp = keep;
+        choices.keepTimeStamps = keep;
 
         ASSERT_TRUE(RewriteOneFile(engine_, path, choices).ok());
 
@@ -224,8 +226,8 @@ TEST_F(FileRewriteTest, AWriteThatFailsPartWaySaysWhatItLeftInTheFile) {
         dir_.Write("big.mp3", StreamBuilder().Frames(PlainFrame(), 12000).Bytes());
     const ByteVector before = ReadFile(path);
     RewriteChoices choices;
-    choices.Copyrighted = true;
-    choices.CopyrightedIndex = 1;
+    choices.setCopyrighted = true;
+    choices.copyrightedIndex = 1;
     struct Case {
         bool failPuttingBack;
         FileLeft left;

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <set>
 
+using namespace velmora;
+
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 

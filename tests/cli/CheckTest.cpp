@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+using namespace velmora;
 using namespace testsupport;
 using namespace clitest;
 using nlohmann::json;

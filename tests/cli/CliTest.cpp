@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace velmora;
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 using namespace clitest;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 // What the tests of velmora-cli share: running it and reading what it printed.
 namespace clitest {
 
@@ -106,3 +108,5 @@ class CliFixture : public ::testing::Test {
 };
 
 } // namespace clitest
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace velmora;
+
 namespace {
 
 const std::string kFolder = VELMORA_COMPLETIONS;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace velmora {
+
 namespace {
 
 // Reads what is ready on fd into text; false once the other end has closed.
@@ -123,3 +125,5 @@ bool ToolAvailable(const std::string& program) {
     }
     return false;
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 // Runs a program to its end, or until a time limit, capturing what it prints.
 struct ProcessOptions {
     std::chrono::milliseconds timeout{20000};
@@ -28,3 +30,5 @@ bool TerminalAvailable();
 
 // True when program names an executable found on PATH.
 bool ToolAvailable(const std::string& program);
+
+} // namespace velmora

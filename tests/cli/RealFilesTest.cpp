@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <regex>
 
+using namespace velmora;
+
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::TempDir;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace velmora;
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 using namespace clitest;

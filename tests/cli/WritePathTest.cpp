@@ -15,6 +15,7 @@
 
 #include <sstream>
 
+using namespace velmora;
 using namespace testsupport;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 using Origin = ByteImage::Origin;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace velmora {
+
 // An engine and a temporary folder; bytes reach the engine through a file,
 // as they do in the program.
 class EngineFixture : public ::testing::Test {
@@ -25,3 +27,5 @@ class EngineFixture : public ::testing::Test {
     AudioFile engine_;
     std::string path_;
 };
+
+} // namespace velmora

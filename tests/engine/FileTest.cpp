@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;
@@ -66,21 +68,21 @@ TEST_F(FileTest, LoadTakesTheWholeFile) {
 }
 
 TEST_F(FileTest, LoadRefusesWhatIsNotAReadableRegularFile) {
-    ExpectLoadFails(dir_.Path("missing.mp3"), ErrorCodes::CannotOpen, "No such file or directory");
-    ExpectLoadFails(dir_.Path(""), ErrorCodes::CannotOpen, "is a folder");
+    ExpectLoadFails(dir_.Path("missing.mp3"), ErrorCodes::kCannotOpen, "No such file or directory");
+    ExpectLoadFails(dir_.Path(""), ErrorCodes::kCannotOpen, "is a folder");
 
     // A FIFO without a writer would block a plain open; it must fail at once.
     const std::string fifo = dir_.Path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ExpectLoadFails(fifo, ErrorCodes::CannotOpen, "is a FIFO");
+    ExpectLoadFails(fifo, ErrorCodes::kCannotOpen, "is a FIFO");
 
     // A device that never ends must not fill memory.
-    ExpectLoadFails("/dev/zero", ErrorCodes::CannotOpen, "is a device");
+    ExpectLoadFails("/dev/zero", ErrorCodes::kCannotOpen, "is a device");
 
     if (::geteuid() != 0) {
         const std::string locked = dir_.Write("locked.mp3", Song());
         ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-        ExpectLoadFails(locked, ErrorCodes::CannotOpen, "Permission denied");
+        ExpectLoadFails(locked, ErrorCodes::kCannotOpen, "Permission denied");
     }
 }
 
@@ -93,7 +95,7 @@ TEST_F(FileTest, LoadRefusesTwoGibibytes) {
     if (result != 0) {
         GTEST_SKIP() << "the file system cannot hold a sparse 2 GiB file";
     }
-    ExpectLoadFails(big, ErrorCodes::CannotRead, "2 GiB or larger");
+    ExpectLoadFails(big, ErrorCodes::kCannotRead, "2 GiB or larger");
 }
 
 // Every write that reaches the file, by offset and size.
@@ -147,7 +149,7 @@ TEST_F(FileTest, SaveCreatesNothingAndKeepsTheImage) {
     for (const std::string& path : {dir_.Path("missing.mp3"), dir_.Path(""), fifo}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(engine_.SaveToFile(path));
-        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotWrite);
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kCannotWrite);
         EXPECT_EQ(Image(), Song());
     }
     EXPECT_FALSE(Exists(dir_.Path("missing.mp3")));
@@ -209,7 +211,7 @@ TEST_F(FileTest, NothingIsWrittenIntoAFileChangedOrSwappedSinceTheLoad) {
             const ByteVector left = ReadFile(path);
 
             EXPECT_FALSE(engine_.SaveToFile(path));
-            EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotWrite);
+            EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kCannotWrite);
             EXPECT_EQ(engine_.ErrorReason(), "changed on disk while being rewritten");
             EXPECT_EQ(engine_.LastSaveState(), AudioFile::SaveState::Untouched);
             EXPECT_EQ(ReadFile(path), left);
@@ -272,7 +274,7 @@ TEST_F(FileTest, SaveThatFailsPartWayPutsBackWhatItChanged) {
             FailingDisk disk(c.allowed, c.failPuttingBack);
             EXPECT_FALSE(engine_.SaveToFile(path));
         }
-        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotWrite);
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kCannotWrite);
         EXPECT_EQ(engine_.ErrorReason(), "No space left on device");
         EXPECT_EQ(engine_.LastSaveState(),
                   c.partly ? AudioFile::SaveState::Partly : AudioFile::SaveState::PutBack);
@@ -331,7 +333,7 @@ TEST_F(FileTest, AFileThatShrinksAfterTheLoadFailsWhereItsBytesAreMissing) {
     ASSERT_TRUE(engine_.LoadFromFile(path));
     ASSERT_EQ(::truncate(path.c_str(), 50), 0);
     EXPECT_FALSE(engine_.ReadHeader());
-    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::CannotRead);
+    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kCannotRead);
     EXPECT_EQ(engine_.ErrorReason(), "the file ended before its length");
 }
 
@@ -376,12 +378,12 @@ TEST_F(FileTest, OperationsNeedingAnImageFailWithoutOne) {
     for (const Operation& op : operations) {
         SCOPED_TRACE(op.what);
         EXPECT_FALSE((engine_.*op.run)());
-        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::NoImage);
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kNoImage);
         EXPECT_TRUE(engine_.CopyrightChanged());
     }
     const std::string target = dir_.Write("target.mp3", Song());
     EXPECT_FALSE(engine_.SaveToFile(target));
-    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::NoImage);
+    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kNoImage);
     EXPECT_EQ(ReadFile(target), Song());
 }
 

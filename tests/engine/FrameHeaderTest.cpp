@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FrameHeader.h"
-#include "engine/ErrorCodes.h"
 #include "engine/AudioFile.h"
+#include "engine/ErrorCodes.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
+
+using namespace velmora;
 
 namespace {
 
@@ -56,17 +58,17 @@ TEST(FrameHeaderTest, InvalidRateOrBitrateGivesZeroAndItsNumber) {
         int32_t code;
     };
     const Case cases[] = {
-        {"MPEG-2.5 reserved rate", Spec(MpegVersion::Mpeg25, 3, 1, 3), ErrorCodes::Mpeg25BadRate},
-        {"MPEG-2.5 free format", Spec(MpegVersion::Mpeg25, 3, 0, 0), ErrorCodes::Mpeg25BadBitrate},
-        {"MPEG-2.5 index 15", Spec(MpegVersion::Mpeg25, 3, 15, 0), ErrorCodes::Mpeg25BadBitrate},
-        {"MPEG-1 reserved rate", Spec(MpegVersion::Mpeg1, 3, 9, 3), ErrorCodes::BadRate},
-        {"MPEG-2 reserved rate", Spec(MpegVersion::Mpeg2, 2, 9, 3), ErrorCodes::BadRate},
-        {"MPEG-1 free format", Spec(MpegVersion::Mpeg1, 3, 0, 0), ErrorCodes::BadBitrate},
-        {"MPEG-2 index 15", Spec(MpegVersion::Mpeg2, 1, 15, 0), ErrorCodes::BadBitrate},
-        {"MPEG-1 reserved layer", Spec(MpegVersion::Mpeg1, 0, 9, 0), ErrorCodes::BadBitrate},
-        {"MPEG-2 reserved layer", Spec(MpegVersion::Mpeg2, 0, 9, 0), ErrorCodes::BadBitrate},
+        {"MPEG-2.5 reserved rate", Spec(MpegVersion::Mpeg25, 3, 1, 3), ErrorCodes::kMpeg25BadRate},
+        {"MPEG-2.5 free format", Spec(MpegVersion::Mpeg25, 3, 0, 0), ErrorCodes::kMpeg25BadBitrate},
+        {"MPEG-2.5 index 15", Spec(MpegVersion::Mpeg25, 3, 15, 0), ErrorCodes::kMpeg25BadBitrate},
+        {"MPEG-1 reserved rate", Spec(MpegVersion::Mpeg1, 3, 9, 3), ErrorCodes::kBadRate},
+        {"MPEG-2 reserved rate", Spec(MpegVersion::Mpeg2, 2, 9, 3), ErrorCodes::kBadRate},
+        {"MPEG-1 free format", Spec(MpegVersion::Mpeg1, 3, 0, 0), ErrorCodes::kBadBitrate},
+        {"MPEG-2 index 15", Spec(MpegVersion::Mpeg2, 1, 15, 0), ErrorCodes::kBadBitrate},
+        {"MPEG-1 reserved layer", Spec(MpegVersion::Mpeg1, 0, 9, 0), ErrorCodes::kBadBitrate},
+        {"MPEG-2 reserved layer", Spec(MpegVersion::Mpeg2, 0, 9, 0), ErrorCodes::kBadBitrate},
         // The rate is checked before the bitrate.
-        {"both invalid", Spec(MpegVersion::Mpeg1, 3, 0, 3), ErrorCodes::BadRate},
+        {"both invalid", Spec(MpegVersion::Mpeg1, 3, 0, 3), ErrorCodes::kBadRate},
     };
     for (const Case& c : cases) {
         AudioFile engine;

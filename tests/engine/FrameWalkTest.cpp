@@ -6,6 +6,7 @@
 
 #include <vector>
 
+using namespace velmora;
 using namespace testsupport;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;
@@ -51,7 +53,7 @@ TEST_F(HeaderWriteTest, ReadHeaderTakesTheFirstHeaderAndClearsMarkers) {
     ASSERT_TRUE(
         Load(WaveFile(StreamBuilder().Frames(FrameSpec{}).Bytes(), WaveLayout().Format(2))));
     EXPECT_FALSE(engine_.ReadHeader());
-    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::WaveUnknownFormat);
+    EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kWaveUnknownFormat);
     EXPECT_EQ(engine_.Header(), held);
     EXPECT_TRUE(engine_.EmphasisChanged());
 }
@@ -69,13 +71,13 @@ TEST_F(HeaderWriteTest, SettersCheckTheRangeAndReplaceOnlyTheirBits) {
     };
     const Setter setters[] = {
         {"private", &AudioFile::SetPrivate, &AudioFile::PrivateChanged, 2, 0x01, 0, 1,
-         ErrorCodes::PrivateOutOfRange},
+         ErrorCodes::kPrivateOutOfRange},
         {"original", &AudioFile::SetOriginal, &AudioFile::OriginalChanged, 3, 0x04, 2, 1,
-         ErrorCodes::OriginalOutOfRange},
+         ErrorCodes::kOriginalOutOfRange},
         {"copyright", &AudioFile::SetCopyright, &AudioFile::CopyrightChanged, 3, 0x08, 3, 1,
-         ErrorCodes::CopyrightOutOfRange},
+         ErrorCodes::kCopyrightOutOfRange},
         {"emphasis", &AudioFile::SetEmphasis, &AudioFile::EmphasisChanged, 3, 0x03, 0, 3,
-         ErrorCodes::EmphasisOutOfRange},
+         ErrorCodes::kEmphasisOutOfRange},
     };
     // Every other bit of the header set, so that a setter touching them shows.
     FrameSpec spec = WithFlags(1, 1, 1, 3);
@@ -254,12 +256,15 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
          Offsets(0, kFrame, 2), 0},
         {"reserved rate mid-stream",
          StreamBuilder().Frames(FrameSpec{}, 2).Frames(badRate).Frames(FrameSpec{}, 2).Bytes(),
-         Offsets(0, kFrame, 3), ErrorCodes::BadRate},
-        {"free format", StreamBuilder().Frames(freeFormat, 3).Bytes(), {0}, ErrorCodes::BadBitrate},
+         Offsets(0, kFrame, 3), ErrorCodes::kBadRate},
+        {"free format",
+         StreamBuilder().Frames(freeFormat, 3).Bytes(),
+         {0},
+         ErrorCodes::kBadBitrate},
         {"MPEG-2.5 free format",
          StreamBuilder().Frames(freeFormat25, 3).Bytes(),
          {0},
-         ErrorCodes::Mpeg25BadBitrate},
+         ErrorCodes::kMpeg25BadBitrate},
         {"MPEG-2 Layer II, 64 kbit/s, 24000 Hz", StreamBuilder().Frames(mpeg2Layer2, 10).Bytes(),
          Offsets(0, 384, 10), 0},
         {"varying bitrate and padding",
@@ -279,14 +284,14 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
          0},
         {"free format mid-stream",
          StreamBuilder().Frames(FrameSpec{}, 2).Frames(freeFormat).Frames(FrameSpec{}).Bytes(),
-         Offsets(0, kFrame, 3), ErrorCodes::BadBitrate},
+         Offsets(0, kFrame, 3), ErrorCodes::kBadBitrate},
         {"reserved layer mid-stream",
          StreamBuilder().Frames(FrameSpec{}).Frames(reservedLayer).Frames(FrameSpec{}).Bytes(),
-         Offsets(0, kFrame, 2), ErrorCodes::BadBitrate},
+         Offsets(0, kFrame, 2), ErrorCodes::kBadBitrate},
         {"MPEG-2.5 reserved rate mid-stream",
          StreamBuilder().Frames(mpeg25).Frames(badRate25).Frames(FrameSpec{}).Bytes(),
          {0, 522},
-         ErrorCodes::Mpeg25BadRate},
+         ErrorCodes::kMpeg25BadRate},
         {"tags on both sides",
          StreamBuilder().Id3v2(64).Frames(FrameSpec{}, 3).Lyrics3(300).Id3v1().Bytes(),
          Offsets(74, kFrame, 3), 0},
@@ -321,7 +326,7 @@ TEST_F(HeaderWriteTest, WritesThatCannotLocateChangeNothing) {
         const FrameHeader::Bytes held = engine_.Header();
         ASSERT_TRUE(Load(pcm));
         EXPECT_FALSE((engine_.*write)());
-        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::WavePcm);
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kWavePcm);
         EXPECT_EQ(Image(), pcm);
         EXPECT_EQ(engine_.Header(), held);
         EXPECT_TRUE(engine_.CopyrightChanged());
@@ -331,7 +336,7 @@ TEST_F(HeaderWriteTest, WritesThatCannotLocateChangeNothing) {
         // A later success leaves the number of that failure.
         ASSERT_TRUE(Load(StreamBuilder().Frames(FrameSpec{}, 2).Bytes()));
         ASSERT_TRUE((engine_.*write)());
-        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::WavePcm);
+        EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kWavePcm);
     }
 }
 

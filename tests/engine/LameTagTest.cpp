@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;
@@ -75,11 +77,11 @@ TEST_F(LocateTest, PlainStreamsAndTags) {
          1010, audio, 14},
         {"Lyrics3 without ID3v1 still counts", lyricsNoTag, kSuccess, 0, audio + 128, 4},
         {"first frame later: no search", StreamBuilder().Raw({0}).Frames(FrameSpec{}, 2).Bytes(),
-         ErrorCodes::NoFrameSync, 0, 0, 0},
+         ErrorCodes::kNoFrameSync, 0, 0, 0},
         {"byte 1 0xE3 passes", Patched(ThreeFrames(), 1, "\xE3"), kSuccess, 0, audio, 0},
-        {"byte 1 0xD3 fails", Patched(ThreeFrames(), 1, "\xD3"), ErrorCodes::NoFrameSync, 0, 0, 0},
-        {"empty file", {}, ErrorCodes::NoFrameSync, 0, 0, 0},
-        {"three bytes of a header", {0xFF, 0xFB, 0x90}, ErrorCodes::NoFrameSync, 0, 0, 0},
+        {"byte 1 0xD3 fails", Patched(ThreeFrames(), 1, "\xD3"), ErrorCodes::kNoFrameSync, 0, 0, 0},
+        {"empty file", {}, ErrorCodes::kNoFrameSync, 0, 0, 0},
+        {"three bytes of a header", {0xFF, 0xFB, 0x90}, ErrorCodes::kNoFrameSync, 0, 0, 0},
         {"a lone header", {0xFF, 0xFB, 0x90, 0x00}, kSuccess, 0, 4, 0},
         // "LYRICS200" ends 128 before the end, but its size field would
         // begin before the file: no Lyrics3 block.
@@ -92,10 +94,10 @@ TEST_F(LocateTest, PlainStreamsAndTags) {
          kSuccess, 0, 141, 0},
         {"ID3v2 pointing past the end",
          Head(StreamBuilder().Id3v2(5000).Frames(FrameSpec{}, 1).Bytes(), 3000),
-         ErrorCodes::NoFrameSync, 0, 0, 8},
+         ErrorCodes::kNoFrameSync, 0, 0, 8},
         {"ID3v2 header cut short",
          {'I', 'D', '3', 4, 0, 0, 0, 0},
-         ErrorCodes::NoFrameSync,
+         ErrorCodes::kNoFrameSync,
          0,
          0,
          0},
@@ -104,7 +106,7 @@ TEST_F(LocateTest, PlainStreamsAndTags) {
              .Raw({'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0xFF})
              .Frames(FrameSpec{}, 1)
              .Bytes(),
-         ErrorCodes::NoFrameSync, 0, 0, 8},
+         ErrorCodes::kNoFrameSync, 0, 0, 8},
     };
     for (const LocateCase& c : cases) {
         Check(c);
@@ -151,23 +153,23 @@ TEST_F(LocateTest, RiffWrappers) {
         {"RMP3 opening with ID3v2 of 500", Rmp3File(withId3v2), kSuccess, 20 + 510, audioSize, 24},
         {"RMP3 data size at the 32-bit floor", Rmp3File(withId3v2, 0x80000000u), kSuccess, 530,
          std::numeric_limits<int32_t>::min(), 24},
-        {"WAVE PCM", WaveFile(audio, WaveLayout().Format(1)), ErrorCodes::WavePcm, 0, 0, 0},
+        {"WAVE PCM", WaveFile(audio, WaveLayout().Format(1)), ErrorCodes::kWavePcm, 0, 0, 0},
         {"WAVE PCM after an ID3v1",
          StreamBuilder().Raw(WaveFile(audio, WaveLayout().Format(1))).Id3v1().Bytes(),
-         ErrorCodes::WavePcm, 0, 0, 2},
-        {"WAVE tag 2", WaveFile(audio, WaveLayout().Format(2)), ErrorCodes::WaveUnknownFormat, 0, 0,
-         0},
+         ErrorCodes::kWavePcm, 0, 0, 2},
+        {"WAVE tag 2", WaveFile(audio, WaveLayout().Format(2)), ErrorCodes::kWaveUnknownFormat, 0,
+         0, 0},
         {"AVI",
          Patched(audio, 0,
                  "RIFF\x10\x00\x00\x00"
                  "AVI "sv),
-         ErrorCodes::RiffUnknownForm, 0, 0, 0},
-        {"WAVE fact of 8", WaveFile(audio, WaveLayout().Fact(8)), ErrorCodes::WaveNoData, 0, 0, 0},
-        {"WAVE LIST before data", Patched(waveFact, 50, "LIST"), ErrorCodes::WaveNoData, 0, 0, 0},
+         ErrorCodes::kRiffUnknownForm, 0, 0, 0},
+        {"WAVE fact of 8", WaveFile(audio, WaveLayout().Fact(8)), ErrorCodes::kWaveNoData, 0, 0, 0},
+        {"WAVE LIST before data", Patched(waveFact, 50, "LIST"), ErrorCodes::kWaveNoData, 0, 0, 0},
         {"WAVE extra size past the end", Patched(WaveFile(audio), 36, "\xFF\xFF"),
-         ErrorCodes::WaveNoData, 0, 0, 0},
+         ErrorCodes::kWaveNoData, 0, 0, 0},
         {"RMP3 with a chunk before data", Patched(Rmp3File(audio), 12, "LIST"),
-         ErrorCodes::Rmp3NoData, 0, 0, 0},
+         ErrorCodes::kRmp3NoData, 0, 0, 0},
     };
     for (const LocateCase& c : cases) {
         Check(c);
@@ -178,16 +180,16 @@ TEST_F(LocateTest, RiffCutShortFailsWithItsStepsNumber) {
     const ByteVector wave = WaveFile(ThreeFrames(), WaveLayout().Fact(4));
     const ByteVector rmp3 = Rmp3File(ThreeFrames());
     const LocateCase cases[] = {
-        {"RIFF and its size", Head(wave, 8), ErrorCodes::RiffUnknownForm, 0, 0, 0},
-        {"form type cut", Head(wave, 10), ErrorCodes::RiffUnknownForm, 0, 0, 0},
-        {"WAVE without format tag", Head(wave, 21), ErrorCodes::WaveUnknownFormat, 0, 0, 0},
-        {"WAVE cut in the extra size", Head(wave, 37), ErrorCodes::WaveNoData, 0, 0, 0},
-        {"WAVE cut in the extra bytes", Head(wave, 45), ErrorCodes::WaveNoData, 0, 0, 0},
-        {"WAVE cut in the fact chunk", Head(wave, 60), ErrorCodes::WaveNoData, 0, 0, 0},
-        {"WAVE cut in the data size", Head(wave, 68), ErrorCodes::WaveNoData, 0, 0, 0},
-        {"RMP3 without data", Head(rmp3, 12), ErrorCodes::Rmp3NoData, 0, 0, 0},
-        {"RMP3 cut in the data size", Head(rmp3, 18), ErrorCodes::Rmp3NoData, 0, 0, 0},
-        {"WAVE with data and no audio", Head(wave, 70), ErrorCodes::NoFrameSync, 0, 0, 32},
+        {"RIFF and its size", Head(wave, 8), ErrorCodes::kRiffUnknownForm, 0, 0, 0},
+        {"form type cut", Head(wave, 10), ErrorCodes::kRiffUnknownForm, 0, 0, 0},
+        {"WAVE without format tag", Head(wave, 21), ErrorCodes::kWaveUnknownFormat, 0, 0, 0},
+        {"WAVE cut in the extra size", Head(wave, 37), ErrorCodes::kWaveNoData, 0, 0, 0},
+        {"WAVE cut in the extra bytes", Head(wave, 45), ErrorCodes::kWaveNoData, 0, 0, 0},
+        {"WAVE cut in the fact chunk", Head(wave, 60), ErrorCodes::kWaveNoData, 0, 0, 0},
+        {"WAVE cut in the data size", Head(wave, 68), ErrorCodes::kWaveNoData, 0, 0, 0},
+        {"RMP3 without data", Head(rmp3, 12), ErrorCodes::kRmp3NoData, 0, 0, 0},
+        {"RMP3 cut in the data size", Head(rmp3, 18), ErrorCodes::kRmp3NoData, 0, 0, 0},
+        {"WAVE with data and no audio", Head(wave, 70), ErrorCodes::kNoFrameSync, 0, 0, 32},
     };
     for (const LocateCase& c : cases) {
         Check(c);
@@ -211,13 +213,13 @@ TEST_F(LocateTest, FailureLeavesWhatTheStepsBeforeItGave) {
         int32_t foundBits;
     };
     const Failure cases[] = {
-        {"no sync after an ID3v1 tag", tagged, ErrorCodes::NoFrameSync,
+        {"no sync after an ID3v1 tag", tagged, ErrorCodes::kNoFrameSync,
          static_cast<int32_t>(tagged.size()) - 128, 2},
-        {"PCM after the trailing tags", pcm, ErrorCodes::WavePcm,
+        {"PCM after the trailing tags", pcm, ErrorCodes::kWavePcm,
          static_cast<int32_t>(pcm.size()) - 128 - 115, 6},
-        {"no sync after the WAVE data size", Patched(wave, 70, "x"), ErrorCodes::NoFrameSync, 900,
+        {"no sync after the WAVE data size", Patched(wave, 70, "x"), ErrorCodes::kNoFrameSync, 900,
          32},
-        {"no sync after an ID3v2 tag", id3v2, ErrorCodes::NoFrameSync,
+        {"no sync after an ID3v2 tag", id3v2, ErrorCodes::kNoFrameSync,
          static_cast<int32_t>(id3v2.size()) - 60, 8},
     };
     for (const Failure& c : cases) {

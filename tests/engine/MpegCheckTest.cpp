@@ -2,6 +2,8 @@
 #include "engine/ErrorCodes.h"
 #include "tests/engine/EngineFixture.h"
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;
@@ -71,7 +73,7 @@ TEST_F(MpegCheckTest, HeaderWritesAreRefusedWhereTheFileIsNotMpegAudio) {
                 continue;
             }
             EXPECT_FALSE(written);
-            EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::NotMpegAudio);
+            EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kNotMpegAudio);
             EXPECT_EQ(engine_.ErrorReason(), "not MPEG audio");
             EXPECT_EQ(Image(), c.bytes);
             EXPECT_TRUE(engine_.PrivateChanged()) << "the markers stay set";

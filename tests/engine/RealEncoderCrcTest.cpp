@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 using testsupport::ByteVector;

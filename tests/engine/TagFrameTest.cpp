@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 // A zeroed frame of 417 bytes with the given header, and id written at idAt.

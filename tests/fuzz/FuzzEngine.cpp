@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 // One in-memory file for the whole run, reached by a path as the engine needs.
@@ -47,8 +49,8 @@ bool Put(int fd, const uint8_t* data, size_t size) {
 }
 
 bool KnownFailure(int32_t code) {
-    return (code >= ErrorCodes::NoFrameSync && code <= ErrorCodes::Rmp3NoData) ||
-           (code >= ErrorCodes::Mpeg25BadRate && code <= ErrorCodes::NotMpegAudio);
+    return (code >= ErrorCodes::kNoFrameSync && code <= ErrorCodes::kRmp3NoData) ||
+           (code >= ErrorCodes::kMpeg25BadRate && code <= ErrorCodes::kNotMpegAudio);
 }
 
 // The all-frames walk worked out plainly, the length computed afresh for

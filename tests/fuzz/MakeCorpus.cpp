@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+using namespace velmora;
 using namespace testsupport;
 
 namespace {

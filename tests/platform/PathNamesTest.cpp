@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 namespace {
 
 struct PathCase {
@@ -16,12 +18,12 @@ constexpr std::string_view DriveSeparators = "\\:";
 
 TEST(PathNames, NameAndFolderOverBothSeparatorSets) {
     const PathCase cases[] = {
-        {"/music/a.mp3", PosixSeparators, "a.mp3", "/music"},
-        {"/a.mp3", PosixSeparators, "a.mp3", "/"},
-        {"a.mp3", PosixSeparators, "a.mp3", ""},
-        {"/music/sub/", PosixSeparators, "", "/music/sub"},
-        {"//a.mp3", PosixSeparators, "a.mp3", "//"},
-        {"/music/C:\\odd.mp3", PosixSeparators, "C:\\odd.mp3", "/music"},
+        {"/music/a.mp3", kPosixSeparators, "a.mp3", "/music"},
+        {"/a.mp3", kPosixSeparators, "a.mp3", "/"},
+        {"a.mp3", kPosixSeparators, "a.mp3", ""},
+        {"/music/sub/", kPosixSeparators, "", "/music/sub"},
+        {"//a.mp3", kPosixSeparators, "a.mp3", "//"},
+        {"/music/C:\\odd.mp3", kPosixSeparators, "C:\\odd.mp3", "/music"},
         {"C:\\Music\\song.mp3", DriveSeparators, "song.mp3", "C:\\Music"},
         {"C:\\a.mp3", DriveSeparators, "a.mp3", "C:\\"},
         {"C:a.mp3", DriveSeparators, "a.mp3", "C:"},

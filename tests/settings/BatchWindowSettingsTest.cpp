@@ -13,20 +13,20 @@ BatchWindowSettings AllChangedBatchWindow() {
     BatchWindowSettings settings;
     settings.place = {-10, 20, 640, 480};
     RewriteChoices& choices = settings.batch.choices;
-    choices.FirstFrameOnly = false;
-    choices.NotUpdateTimeStamp = false;
+    choices.firstFrameOnly = false;
+    choices.keepTimeStamps = false;
     settings.batch.removeItems = false;
     settings.batch.checkItems = false;
     settings.batch.subFolders = false;
     settings.batch.noErrorPrompt = true;
-    choices.Private = true;
-    choices.Original = true;
-    choices.Copyrighted = true;
-    choices.Emphasis = true;
-    choices.PrivateIndex = 1;
-    choices.OriginalIndex = -1;
-    choices.CopyrightedIndex = 7;
-    choices.EmphasisIndex = 3;
+    choices.setPrivate = true;
+    choices.setOriginal = true;
+    choices.setCopyrighted = true;
+    choices.setEmphasis = true;
+    choices.privateIndex = 1;
+    choices.originalIndex = -1;
+    choices.copyrightedIndex = 7;
+    choices.emphasisIndex = 3;
     settings.batch.initialFolder = "/srv/audio files";
     return settings;
 }
@@ -47,16 +47,16 @@ TEST(BatchWindowSettings, NoFileGivesEveryDefault) {
     IniFile store(folder.Path("velmora.ini"));
     const BatchWindowSettings settings = LoadBatchWindowSettings(store, "/opt/velmora");
     EXPECT_EQ(settings.place, (WindowPlace{200, 200, 470, 200}));
-    EXPECT_TRUE(settings.batch.choices.FirstFrameOnly);
-    EXPECT_TRUE(settings.batch.choices.NotUpdateTimeStamp);
+    EXPECT_TRUE(settings.batch.choices.firstFrameOnly);
+    EXPECT_TRUE(settings.batch.choices.keepTimeStamps);
     EXPECT_TRUE(settings.batch.removeItems);
     EXPECT_TRUE(settings.batch.checkItems);
     EXPECT_TRUE(settings.batch.subFolders);
     EXPECT_FALSE(settings.batch.noErrorPrompt);
-    EXPECT_FALSE(settings.batch.choices.Private || settings.batch.choices.Original ||
-                 settings.batch.choices.Copyrighted || settings.batch.choices.Emphasis);
-    EXPECT_EQ(settings.batch.choices.PrivateIndex, 0);
-    EXPECT_EQ(settings.batch.choices.EmphasisIndex, 0);
+    EXPECT_FALSE(settings.batch.choices.setPrivate || settings.batch.choices.setOriginal ||
+                 settings.batch.choices.setCopyrighted || settings.batch.choices.setEmphasis);
+    EXPECT_EQ(settings.batch.choices.privateIndex, 0);
+    EXPECT_EQ(settings.batch.choices.emphasisIndex, 0);
     EXPECT_EQ(settings.batch.initialFolder, "/opt/velmora");
 }
 

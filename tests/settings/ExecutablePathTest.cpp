@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 namespace {
 
 TEST(ExecutablePath, TheRunningProgramAndItsReplacement) {

@@ -26,15 +26,15 @@ MainWindowSettings AllChangedMainWindow() {
     settings.initialFolder = "/home/user/My Music";
     settings.bands = {{3, true, 201},  {0, false, 202}, {5, true, 203},
                       {1, false, 204}, {4, true, 205},  {2, false, 206}};
-    settings.font = {.Charset = 204,
-                     .Color = 0x00123456,
-                     .Height = -20,
-                     .Name = "DejaVu Sans Mono",
-                     .Pitch = 2,
-                     .Bold = true,
-                     .Italic = true,
-                     .Underline = true,
-                     .StrikeOut = true};
+    settings.font = {.charset = 204,
+                     .color = 0x00123456,
+                     .height = -20,
+                     .name = "DejaVu Sans Mono",
+                     .pitch = 2,
+                     .bold = true,
+                     .italic = true,
+                     .underline = true,
+                     .strikeOut = true};
     return settings;
 }
 
@@ -56,7 +56,7 @@ TEST(MainWindowSettings, NoFileGivesEveryDefault) {
     EXPECT_EQ(settings.initialFolder, "/opt/velmora");
     EXPECT_EQ(settings.bands, DesignBands());
     const FontRecord arial10{
-        .Charset = 0, .Color = int32_t(0x80000008u), .Height = -13, .Name = "Arial", .Pitch = 0};
+        .charset = 0, .color = int32_t(0x80000008u), .height = -13, .name = "Arial", .pitch = 0};
     EXPECT_EQ(settings.font, arial10);
     EXPECT_FALSE(std::filesystem::exists(store.FileName()));
 }
@@ -134,13 +134,13 @@ TEST(MainWindowSettings, FontSizeDecidesTheHeightAtTheScreensPixelsPerInch) {
     store.values[{"Font", "Charaset"}] = "460"; // 0x1CC: only the low byte counts
     store.values[{"Font", "Pitch"}] = "258";
     store.values[{"Font", "Color"}] = "-2147483643";
-    EXPECT_EQ(LoadPathFieldFont(store, 96).Height, -16);
-    EXPECT_EQ(LoadPathFieldFont(store, 120).Height, -20);
-    EXPECT_EQ(LoadPathFieldFont(store, 144).Height, -24);
+    EXPECT_EQ(LoadPathFieldFont(store, 96).height, -16);
+    EXPECT_EQ(LoadPathFieldFont(store, 120).height, -20);
+    EXPECT_EQ(LoadPathFieldFont(store, 144).height, -24);
     const FontRecord font = LoadPathFieldFont(store, 96);
-    EXPECT_EQ(font.Charset, 0xCC);
-    EXPECT_EQ(font.Pitch, 2);
-    EXPECT_EQ(font.Color, int32_t(0x80000005u));
+    EXPECT_EQ(font.charset, 0xCC);
+    EXPECT_EQ(font.pitch, 2);
+    EXPECT_EQ(font.color, int32_t(0x80000005u));
 
     // The size written is worked out from the height: 13 pixels at 96 are 9.75 points.
     MemoryStore out;
@@ -196,7 +196,7 @@ TEST(MainWindowSettings, BandPositionsThatAreNoPermutationKeepTheDesignOrder) {
         // The pass goes on with the rows, widths and the font.
         EXPECT_EQ(settings.bands[3].width, 321);
         EXPECT_EQ(settings.bands[4].width, 144);
-        EXPECT_EQ(settings.font.Name, "Arial");
+        EXPECT_EQ(settings.font.name, "Arial");
     }
 }
 

@@ -35,7 +35,7 @@ MainWindowSettings MainSettings(const std::string& folder) {
     settings.place = {40, 50, 600, 140};
     settings.bands = {{0, true, 566},  {1, true, 566},  {2, true, 114},
                       {3, false, 119}, {4, false, 144}, {5, false, 183}};
-    settings.font.Name = "Arial";
+    settings.font.name = "Arial";
     return settings;
 }
 

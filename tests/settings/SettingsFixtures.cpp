@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace velmora {
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -88,3 +90,5 @@ bool MemoryStore::WriteString(std::string_view section, std::string_view key,
     values[{std::string(section), std::string(key)}] = std::string(value);
     return true;
 }
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 
@@ -60,3 +62,5 @@ class MemoryStore final : public IniStore {
     bool WriteString(std::string_view section, std::string_view key,
                      std::string_view value) override;
 };
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 // The windows need an application object; without a display they draw
 // offscreen. Each test process keeps its settings file in a folder of its own,
 // so that tests running side by side never read each other's settings.

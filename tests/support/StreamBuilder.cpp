@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace velmora {
+
 namespace testsupport {
 
 namespace {
@@ -196,3 +198,5 @@ FrameSpec WithFlags(int privateBit, int original, int copyright, int emphasis) {
 }
 
 } // namespace testsupport
+
+} // namespace velmora

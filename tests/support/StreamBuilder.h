@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 // Builds small audio files in memory for tests: MPEG frames, the tags the
 // engine steps over, and the two RIFF wrappers. Header bits are composed
 // here with literal shifts, independently of the engine's field table.
@@ -117,3 +119,5 @@ class TempDir {
 ByteVector ReadFile(const std::string& path);
 
 } // namespace testsupport
+
+} // namespace velmora

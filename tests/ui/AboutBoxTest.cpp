@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 TEST(AboutBox, ShowsTheVersionBesideTheNameAndClosesWithOk) {
     velmora::AboutBox box;
     EXPECT_EQ(box.windowTitle(), "Version information");

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace velmora;
+
 namespace {
 
 class FailingHandler : public QObject {

@@ -19,8 +19,8 @@
 #include <filesystem>
 #include <memory>
 
-using namespace testsupport;
 using namespace velmora;
+using namespace testsupport;
 
 namespace {
 
@@ -77,8 +77,8 @@ class BatchWindowTest : public ::testing::Test {
         window_ = std::make_unique<BatchWindow>([this] { return listLook_; });
         window_->settings() = BatchSettings{};
         window_->settings().checkItems = true;
-        window_->settings().choices.Copyrighted = true;
-        window_->settings().choices.CopyrightedIndex = 1;
+        window_->settings().choices.setCopyrighted = true;
+        window_->settings().choices.copyrightedIndex = 1;
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
     }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 int ExecWith(QDialog& dialog, std::function<void()> steps) {
     // The closing check of one showing must not reach into the next.
     auto showing = std::make_shared<bool>(true);
@@ -24,3 +26,5 @@ int ExecWith(QDialog& dialog, std::function<void()> steps) {
 void ClickIndicator(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
+
+} // namespace velmora

@@ -24,8 +24,8 @@
 #include <fstream>
 #include <memory>
 
-using namespace testsupport;
 using namespace velmora;
+using namespace testsupport;
 
 namespace {
 

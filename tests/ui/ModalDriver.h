@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace velmora {
+
 // The widget that takes keys in modal. The window's own focus widget is set
 // when it is shown, while the application's follows only once the window
 // system has activated the window, which can come later under load.
@@ -36,3 +38,5 @@ class ModalDriver {
     std::unique_ptr<QTimer> timer_ = std::make_unique<QTimer>();
     int count_ = 0;
 };
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <map>
 
+using namespace velmora;
+
 namespace {
 
 using velmora::ProgramRequest;

@@ -131,7 +131,7 @@ TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat
 
     // The close box, with nothing changed but one index: the second close wins.
     Batch()->settings().noErrorPrompt = false;
-    Batch()->settings().choices.EmphasisIndex = 3;
+    Batch()->settings().choices.emphasisIndex = 3;
     ExecWith(*Batch(), [] { Batch()->close(); });
     EXPECT_FALSE(Batch()->isVisible());
     EXPECT_FALSE(store.ReadBool("Multi", "NoErrorDbox", true));

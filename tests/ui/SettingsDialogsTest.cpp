@@ -76,10 +76,10 @@ TEST(OtherDialogGui, TheCloseBoxChangesNothing) {
 
 TEST(MultiSettingDialogGui, ListsFollowTheirCheckBoxesAndNoPickStoresMinusOne) {
     BatchSettings settings;
-    settings.choices.Private = false;
-    settings.choices.PrivateIndex = 1;
-    settings.choices.Emphasis = true;
-    settings.choices.EmphasisIndex = 7;
+    settings.choices.setPrivate = false;
+    settings.choices.privateIndex = 1;
+    settings.choices.setEmphasis = true;
+    settings.choices.emphasisIndex = 7;
     settings.removeItems = true;
     BatchSettingsDialog dialog(settings);
 
@@ -97,25 +97,25 @@ TEST(MultiSettingDialogGui, ListsFollowTheirCheckBoxesAndNoPickStoresMinusOne) {
                            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
                        }),
               1);
-    EXPECT_TRUE(settings.choices.Private);
-    EXPECT_EQ(settings.choices.PrivateIndex, 1);
-    EXPECT_EQ(settings.choices.EmphasisIndex, -1);
+    EXPECT_TRUE(settings.choices.setPrivate);
+    EXPECT_EQ(settings.choices.privateIndex, 1);
+    EXPECT_EQ(settings.choices.emphasisIndex, -1);
     EXPECT_TRUE(settings.removeItems);
 }
 
 TEST(MultiSettingDialogGui, EveryControlShowsAndStoresItsOwnField) {
     // Each option differs from its neighbours, so a swapped control shows.
     BatchSettings shown;
-    shown.choices = {.Private = true,
-                     .PrivateIndex = 1,
-                     .Original = false,
-                     .OriginalIndex = -5,
-                     .Copyrighted = true,
-                     .CopyrightedIndex = 1,
-                     .Emphasis = false,
-                     .EmphasisIndex = 2,
-                     .FirstFrameOnly = false,
-                     .NotUpdateTimeStamp = false};
+    shown.choices = {.setPrivate = true,
+                     .privateIndex = 1,
+                     .setOriginal = false,
+                     .originalIndex = -5,
+                     .setCopyrighted = true,
+                     .copyrightedIndex = 1,
+                     .setEmphasis = false,
+                     .emphasisIndex = 2,
+                     .firstFrameOnly = false,
+                     .keepTimeStamps = false};
     shown.removeItems = true;
     shown.checkItems = true;
     shown.subFolders = false;
@@ -142,27 +142,27 @@ TEST(MultiSettingDialogGui, EveryControlShowsAndStoresItsOwnField) {
                            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
                        }),
               1);
-    EXPECT_EQ(settings.choices.FirstFrameOnly, shown.choices.FirstFrameOnly);
-    EXPECT_EQ(settings.choices.NotUpdateTimeStamp, shown.choices.NotUpdateTimeStamp);
+    EXPECT_EQ(settings.choices.firstFrameOnly, shown.choices.firstFrameOnly);
+    EXPECT_EQ(settings.choices.keepTimeStamps, shown.choices.keepTimeStamps);
     EXPECT_EQ(settings.removeItems, shown.removeItems);
     EXPECT_EQ(settings.checkItems, shown.checkItems);
     EXPECT_EQ(settings.subFolders, shown.subFolders);
     EXPECT_EQ(settings.noErrorPrompt, shown.noErrorPrompt);
-    EXPECT_EQ(settings.choices.Private, shown.choices.Private);
-    EXPECT_EQ(settings.choices.Original, shown.choices.Original);
-    EXPECT_EQ(settings.choices.Copyrighted, shown.choices.Copyrighted);
-    EXPECT_EQ(settings.choices.Emphasis, shown.choices.Emphasis);
-    EXPECT_EQ(settings.choices.PrivateIndex, 1);
-    EXPECT_EQ(settings.choices.OriginalIndex, -1);
-    EXPECT_EQ(settings.choices.CopyrightedIndex, 1);
-    EXPECT_EQ(settings.choices.EmphasisIndex, 2);
+    EXPECT_EQ(settings.choices.setPrivate, shown.choices.setPrivate);
+    EXPECT_EQ(settings.choices.setOriginal, shown.choices.setOriginal);
+    EXPECT_EQ(settings.choices.setCopyrighted, shown.choices.setCopyrighted);
+    EXPECT_EQ(settings.choices.setEmphasis, shown.choices.setEmphasis);
+    EXPECT_EQ(settings.choices.privateIndex, 1);
+    EXPECT_EQ(settings.choices.originalIndex, -1);
+    EXPECT_EQ(settings.choices.copyrightedIndex, 1);
+    EXPECT_EQ(settings.choices.emphasisIndex, 2);
     EXPECT_EQ(settings.initialFolder, "/music");
 }
 
 TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder) {
     BatchSettings settings;
-    settings.choices.Private = settings.choices.Original = settings.choices.Copyrighted =
-        settings.choices.Emphasis = true;
+    settings.choices.setPrivate = settings.choices.setOriginal = settings.choices.setCopyrighted =
+        settings.choices.setEmphasis = true;
     BatchSettingsDialog dialog(settings);
     const QStringList noYes = {"No", "Yes"};
     const struct {
@@ -254,10 +254,10 @@ TEST(MultiSettingDialogGui, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
 TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
     QLineEdit field;
     FontRecord shown;
-    shown.Charset = 204;
-    shown.Color = 0x000000FF; // red
-    shown.Name = "DejaVu Sans";
-    shown.Height = -16;
+    shown.charset = 204;
+    shown.color = 0x000000FF; // red
+    shown.name = "DejaVu Sans";
+    shown.height = -16;
     ApplyPathFieldFont(field, shown);
     EXPECT_EQ(field.palette().color(QPalette::Text), QColor(255, 0, 0));
     EXPECT_EQ(field.font().pixelSize(), 16);
@@ -281,19 +281,19 @@ TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
     answerFontDialog(true);
     EXPECT_TRUE(RunPathFieldFontDialog(field, nullptr));
     const FontRecord picked = PathFieldFontOf(field);
-    EXPECT_EQ(picked.Charset, 204);
-    EXPECT_EQ(picked.Color, 0x000000FF);
-    EXPECT_TRUE(picked.Bold);
-    EXPECT_EQ(picked.Height, -12 * field.logicalDpiY() / 72);
-    EXPECT_EQ(picked.Name, "DejaVu Sans Mono");
-    EXPECT_EQ(picked.Pitch, kFixedPitch);
-    EXPECT_EQ(field.font().family(), QString::fromStdString(picked.Name));
+    EXPECT_EQ(picked.charset, 204);
+    EXPECT_EQ(picked.color, 0x000000FF);
+    EXPECT_TRUE(picked.bold);
+    EXPECT_EQ(picked.height, -12 * field.logicalDpiY() / 72);
+    EXPECT_EQ(picked.name, "DejaVu Sans Mono");
+    EXPECT_EQ(picked.pitch, kFixedPitch);
+    EXPECT_EQ(field.font().family(), QString::fromStdString(picked.name));
 }
 
 TEST(PathFieldFontGui, OKUntouchedKeepsTheStoredFontWhateverStandsInForIt) {
     QLineEdit field;
     FontRecord stored; // Arial, 13 pixels, the window text colour
-    stored.Name = "Arial";
+    stored.name = "Arial";
     ApplyPathFieldFont(field, stored);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<FontColourDialog*>(QApplication::activeModalWidget());
@@ -326,7 +326,7 @@ TEST(PathFieldFontGui, TheColourButtonChoosesTheTextColour) {
     });
     EXPECT_TRUE(RunPathFieldFontDialog(field, nullptr));
     FontRecord expected = stored;
-    expected.Color = 0x00996633;
+    expected.color = 0x00996633;
     EXPECT_EQ(PathFieldFontOf(field), expected);
     EXPECT_EQ(field.palette().color(QPalette::Text), QColor(0x33, 0x66, 0x99));
 }
@@ -337,7 +337,7 @@ TEST(PathFieldFontGui, ColoursByValue) {
     EXPECT_EQ(TextColourOf(kWindowTextColor, palette), palette.color(QPalette::Text));
     EXPECT_EQ(TextColourOf(int32_t(0x8000000Du), palette), palette.color(QPalette::Highlight));
     FontRecord fixed;
-    fixed.Pitch = kFixedPitch;
+    fixed.pitch = kFixedPitch;
     EXPECT_TRUE(QtFontOf(fixed).fixedPitch());
     EXPECT_FALSE(QtFontOf(FontRecord{}).fixedPitch());
 }

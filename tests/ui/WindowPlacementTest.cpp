@@ -5,6 +5,8 @@
 
 #include <climits>
 
+using namespace velmora;
+
 using velmora::FitPlaceToArea;
 using velmora::WindowPlace;
 

@@ -256,7 +256,7 @@ void BatchWindow::saveSettings() {
     WriteSettingsFile(file);
 }
 
-// MultiFileView
+// BatchView
 
 int BatchWindow::ItemCount() const {
     return fileList->count();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "batch/BatchFlow.h"
 #include "batch/BatchSettings.h"
-#include "batch/MultiFileBrowser.h"
-#include "batch/MultiFileView.h"
+#include "batch/BatchView.h"
 #include "dialogs/BatchSettingsDialog.h"
 #include "widgets/FileCheckList.h"
 #include "widgets/TextLook.h"
@@ -24,9 +24,9 @@ namespace velmora {
 
 // The multiple-file window: a check list of files gathered by Browse, Folder
 // and drops, rewritten in one batch by Rewrite. What the commands do lives in
-// MultiFileBrowser; this window shows it. Its settings group is loaded when
+// BatchFlow; this window shows it. Its settings group is loaded when
 // the window is built and saved at every close.
-class BatchWindow : public QDialog, private MultiFileView {
+class BatchWindow : public QDialog, private BatchView {
     Q_OBJECT
 
   public:
@@ -81,7 +81,7 @@ class BatchWindow : public QDialog, private MultiFileView {
     // Puts the batch's caption, running number and bar position on the screen.
     void showProgress();
 
-    // MultiFileView
+    // BatchView
     int ItemCount() const override;
     std::string ItemPath(int index) const override;
     bool ItemChecked(int index) const override;
@@ -110,7 +110,7 @@ class BatchWindow : public QDialog, private MultiFileView {
     QString caption_;
     QString runningNumber_;
     int progress_ = 0;
-    MultiFileBrowser browser_{*this};
+    BatchFlow browser_{*this};
     BatchSettingsDialog* settingsDialog_;
 };
 

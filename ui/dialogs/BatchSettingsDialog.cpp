@@ -58,7 +58,7 @@ void BatchSettingsDialog::createControls() {
                                    {232, 20, 113, kRowHeight});
 
     flagsGroup = PlaceControl(new QGroupBox(" Flags ", this), "flagsGroup", {8, 62, 422, 84});
-    const QStringList noYes = FlagItems(NoYesNames);
+    const QStringList noYes = FlagItems(kNoYesNames);
     privateBox =
         PlaceControl(new QCheckBox("Private", flagsGroup), "privateBox", {16, 21, 81, kRowHeight});
     privateList =
@@ -73,7 +73,7 @@ void BatchSettingsDialog::createControls() {
         PlaceControl(PickOnlyList(noYes, flagsGroup), "copyrightList", {110, 50, 97, kListHeight});
     emphasisBox = PlaceControl(new QCheckBox("Emphasis", flagsGroup), "emphasisBox",
                                {224, 54, 81, kRowHeight});
-    emphasisList = PlaceControl(PickOnlyList(FlagItems(EmphasisNames), flagsGroup), "emphasisList",
+    emphasisList = PlaceControl(PickOnlyList(FlagItems(kEmphasisNames), flagsGroup), "emphasisList",
                                 {312, 50, 97, kListHeight});
 
     keepTimeStampsBox = PlaceControl(new QCheckBox("Don't update time stamps", this),
@@ -101,18 +101,18 @@ void BatchSettingsDialog::createControls() {
 
 std::array<BatchSettingsDialog::FlagRow, 4> BatchSettingsDialog::flagRows() const {
     return {{
-        {privateBox, privateList, &RewriteChoices::Private, &RewriteChoices::PrivateIndex},
-        {originalBox, originalList, &RewriteChoices::Original, &RewriteChoices::OriginalIndex},
-        {copyrightBox, copyrightList, &RewriteChoices::Copyrighted,
-         &RewriteChoices::CopyrightedIndex},
-        {emphasisBox, emphasisList, &RewriteChoices::Emphasis, &RewriteChoices::EmphasisIndex},
+        {privateBox, privateList, &RewriteChoices::setPrivate, &RewriteChoices::privateIndex},
+        {originalBox, originalList, &RewriteChoices::setOriginal, &RewriteChoices::originalIndex},
+        {copyrightBox, copyrightList, &RewriteChoices::setCopyrighted,
+         &RewriteChoices::copyrightedIndex},
+        {emphasisBox, emphasisList, &RewriteChoices::setEmphasis, &RewriteChoices::emphasisIndex},
     }};
 }
 
 void BatchSettingsDialog::onOkClicked() {
     RewriteChoices& choices = settings_.choices;
-    choices.FirstFrameOnly = firstFrameOnlyButton->isChecked();
-    choices.NotUpdateTimeStamp = keepTimeStampsBox->isChecked();
+    choices.firstFrameOnly = firstFrameOnlyButton->isChecked();
+    choices.keepTimeStamps = keepTimeStampsBox->isChecked();
     settings_.removeItems = removeItemsBox->isChecked();
     settings_.checkItems = checkItemsBox->isChecked();
     settings_.subFolders = subFoldersBox->isChecked();
@@ -136,9 +136,9 @@ void BatchSettingsDialog::showEvent(QShowEvent* event) {
     // At its design place on the screen, not centred.
     PlaceFrameAt(*this, QPoint(397, 65));
     const RewriteChoices& choices = settings_.choices;
-    firstFrameOnlyButton->setChecked(choices.FirstFrameOnly);
-    allFramesButton->setChecked(!choices.FirstFrameOnly);
-    keepTimeStampsBox->setChecked(choices.NotUpdateTimeStamp);
+    firstFrameOnlyButton->setChecked(choices.firstFrameOnly);
+    allFramesButton->setChecked(!choices.firstFrameOnly);
+    keepTimeStampsBox->setChecked(choices.keepTimeStamps);
     removeItemsBox->setChecked(settings_.removeItems);
     checkItemsBox->setChecked(settings_.checkItems);
     subFoldersBox->setChecked(settings_.subFolders);

@@ -143,10 +143,10 @@ void MainWindow::createToolArea() {
     pathField->setReadOnly(true);
     pathField->setAcceptDrops(false);
 
-    privateList = PickOnlyList("privateList", FlagItems(NoYesNames));
-    originalList = PickOnlyList("originalList", FlagItems(NoYesNames));
-    copyrightList = PickOnlyList("copyrightList", FlagItems(NoYesNames));
-    emphasisList = PickOnlyList("emphasisList", FlagItems(EmphasisNames));
+    privateList = PickOnlyList("privateList", FlagItems(kNoYesNames));
+    originalList = PickOnlyList("originalList", FlagItems(kNoYesNames));
+    copyrightList = PickOnlyList("copyrightList", FlagItems(kNoYesNames));
+    emphasisList = PickOnlyList("emphasisList", FlagItems(kEmphasisNames));
     // Only the user's picks count as changes, also a pick of the item shown.
     for (FlagList list : kAllFlagLists) {
         connect(listOf(list), &QComboBox::activated, this,

@@ -52,17 +52,17 @@ QColor SystemColour(int index, const QPalette& palette) {
 } // namespace
 
 QFont QtFontOf(const FontRecord& font) {
-    QFont qt(QString::fromStdString(font.Name));
+    QFont qt(QString::fromStdString(font.name));
     // Qt's pixel size is the character height; a cell height is near enough.
-    if (font.Height != 0) {
-        qt.setPixelSize(std::abs(font.Height));
+    if (font.height != 0) {
+        qt.setPixelSize(std::abs(font.height));
     }
-    qt.setBold(font.Bold);
-    qt.setItalic(font.Italic);
-    qt.setUnderline(font.Underline);
-    qt.setStrikeOut(font.StrikeOut);
-    qt.setFixedPitch(font.Pitch == kFixedPitch);
-    if (font.Pitch == kFixedPitch) {
+    qt.setBold(font.bold);
+    qt.setItalic(font.italic);
+    qt.setUnderline(font.underline);
+    qt.setStrikeOut(font.strikeOut);
+    qt.setFixedPitch(font.pitch == kFixedPitch);
+    if (font.pitch == kFixedPitch) {
         qt.setStyleHint(QFont::TypeWriter);
     }
     return qt;
@@ -86,7 +86,7 @@ void ApplyPathFieldFont(QWidget& field, const FontRecord& font) {
     field.setFont(QtFontOf(font));
     QPalette palette = field.palette();
     palette.setColor(QPalette::Text,
-                     TextColourOf(font.Color, QApplication::palette(field.parentWidget())));
+                     TextColourOf(font.color, QApplication::palette(field.parentWidget())));
     field.setPalette(palette);
     field.setProperty(kRecordProperty, QVariant::fromValue(font));
 }
@@ -98,36 +98,36 @@ FontRecord PathFieldFontOf(const QWidget& field) {
     }
     FontRecord font;
     const QFont& qt = field.font();
-    font.Name = qt.family().toStdString();
-    font.Height = -QFontInfo(qt).pixelSize();
-    font.Bold = qt.bold();
-    font.Italic = qt.italic();
-    font.Underline = qt.underline();
-    font.StrikeOut = qt.strikeOut();
+    font.name = qt.family().toStdString();
+    font.height = -QFontInfo(qt).pixelSize();
+    font.bold = qt.bold();
+    font.italic = qt.italic();
+    font.underline = qt.underline();
+    font.strikeOut = qt.strikeOut();
     return font;
 }
 
 FontRecord WithChosenFont(FontRecord font, const QFont& shown, const QFont& chosen,
                           int pixelsPerInch) {
     if (chosen.family() != shown.family()) {
-        font.Name = chosen.family().toStdString();
+        font.name = chosen.family().toStdString();
         if (QFontInfo(chosen).fixedPitch()) {
-            font.Pitch = kFixedPitch;
-        } else if (font.Pitch == kFixedPitch) {
-            font.Pitch = 0;
+            font.pitch = kFixedPitch;
+        } else if (font.pitch == kFixedPitch) {
+            font.pitch = 0;
         }
     }
     if (chosen.pixelSize() != shown.pixelSize() || chosen.pointSize() != shown.pointSize()) {
         if (chosen.pixelSize() > 0) {
-            font.Height = -chosen.pixelSize();
+            font.height = -chosen.pixelSize();
         } else {
-            font.Height = -int32_t(std::lround(chosen.pointSizeF() * pixelsPerInch / 72.0));
+            font.height = -int32_t(std::lround(chosen.pointSizeF() * pixelsPerInch / 72.0));
         }
     }
-    font.Bold = chosen.bold();
-    font.Italic = chosen.italic();
-    font.Underline = chosen.underline();
-    font.StrikeOut = chosen.strikeOut();
+    font.bold = chosen.bold();
+    font.italic = chosen.italic();
+    font.underline = chosen.underline();
+    font.strikeOut = chosen.strikeOut();
     return font;
 }
 
@@ -140,7 +140,7 @@ bool RunPathFieldFontDialog(QWidget& field, QWidget* parent) {
     FontRecord chosen =
         WithChosenFont(current, dialog.shownFont(), dialog.selectedFont(), field.logicalDpiY());
     if (dialog.colourChosen()) {
-        chosen.Color = ColorValueOf(dialog.colour());
+        chosen.color = ColorValueOf(dialog.colour());
     }
     ApplyPathFieldFont(field, chosen);
     return true;

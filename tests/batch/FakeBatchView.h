@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "batch/MultiFileView.h"
+#include "batch/BatchView.h"
 
 #include <deque>
 #include <functional>
@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 // The multiple-file window as a plain list, recording what the batch shows.
-class FakeMultiFileView : public MultiFileView {
+class FakeBatchView : public BatchView {
   public:
     struct Item {
         std::string path;
@@ -87,3 +89,5 @@ class FakeMultiFileView : public MultiFileView {
         return paths;
     }
 };
+
+} // namespace velmora

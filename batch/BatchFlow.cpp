@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "batch/MultiFileBrowser.h"
+#include "batch/BatchFlow.h"
 
 #include <filesystem>
 #include <system_error>
@@ -7,6 +7,8 @@
 #include "batch/FileGathering.h"
 #include "batch/FolderSearch.h"
 #include "platform/PathNames.h"
+
+namespace velmora {
 
 namespace {
 
@@ -17,7 +19,7 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-void MultiFileBrowser::Reset() {
+void BatchFlow::Reset() {
     view_.SetRunningNumber("0");
     view_.SetFileCount("0 Files");
     view_.SetCaption("Multiple File Browser");
@@ -25,7 +27,7 @@ void MultiFileBrowser::Reset() {
     view_.ClearItems();
 }
 
-void MultiFileBrowser::RewriteChecked() {
+void BatchFlow::RewriteChecked() {
     batch_.Run(view_, settings);
     if (closePending_ && !batch_.Running()) {
         closePending_ = false;
@@ -33,7 +35,7 @@ void MultiFileBrowser::RewriteChecked() {
     }
 }
 
-void MultiFileBrowser::FilesChosen(const std::vector<std::string>& paths) {
+void BatchFlow::FilesChosen(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return;
     }
@@ -41,7 +43,7 @@ void MultiFileBrowser::FilesChosen(const std::vector<std::string>& paths) {
     AppendNewPaths(view_, paths, settings.checkItems);
 }
 
-void MultiFileBrowser::FolderChosen(const std::string& folder) {
+void BatchFlow::FolderChosen(const std::string& folder) {
     if (folder.empty()) {
         return;
     }
@@ -50,7 +52,7 @@ void MultiFileBrowser::FolderChosen(const std::string& folder) {
     view_.SetCommandButtonsEnabled(true);
 }
 
-void MultiFileBrowser::FilesDropped(const std::vector<std::string>& paths) {
+void BatchFlow::FilesDropped(const std::vector<std::string>& paths) {
     // The push buttons are left alone: a drop may arrive during a batch,
     // which keeps them disabled until it ends. Each run of files between two
     // folders is added in one pass over the list, not one pass per file.
@@ -67,15 +69,15 @@ void MultiFileBrowser::FilesDropped(const std::vector<std::string>& paths) {
     AppendNewPaths(view_, files, settings.checkItems);
 }
 
-void MultiFileBrowser::CheckAll() {
+void BatchFlow::CheckAll() {
     CheckAllItems(view_, true);
 }
 
-void MultiFileBrowser::UncheckAll() {
+void BatchFlow::UncheckAll() {
     CheckAllItems(view_, false);
 }
 
-bool MultiFileBrowser::CloseRequested() {
+bool BatchFlow::CloseRequested() {
     if (batch_.Running()) {
         closePending_ = true;
         return false;
@@ -83,8 +85,10 @@ bool MultiFileBrowser::CloseRequested() {
     return true;
 }
 
-void MultiFileBrowser::AppendFolder(const std::string& folder) {
+void BatchFlow::AppendFolder(const std::string& folder) {
     std::vector<std::string> found;
     SearchFolder(found, folder, settings.subFolders);
     AppendNewPaths(view_, found, settings.checkItems);
 }
+
+} // namespace velmora

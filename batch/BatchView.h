@@ -3,14 +3,16 @@
 
 #include <string>
 
+namespace velmora {
+
 // What the batch and the gathering need of the multiple-file window. The Qt
 // window implements it over its controls; tests implement it over a plain list.
 //
 // Items are full paths in the file system's bytes, each with a check mark,
 // kept in the order in which they were added.
-class MultiFileView {
+class BatchView {
   public:
-    virtual ~MultiFileView() = default;
+    virtual ~BatchView() = default;
 
     virtual int ItemCount() const = 0;
     virtual std::string ItemPath(int index) const = 0;
@@ -43,3 +45,5 @@ class MultiFileView {
     // Closes the window; used for a close that waited for the batch to end.
     virtual void CloseWindow() = 0;
 };
+
+} // namespace velmora

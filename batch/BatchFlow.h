@@ -6,14 +6,16 @@
 
 #include "batch/BatchRewrite.h"
 #include "batch/BatchSettings.h"
-#include "batch/MultiFileView.h"
+#include "batch/BatchView.h"
+
+namespace velmora {
 
 // The state and the commands of the multiple-file window, apart from its
 // controls: the options, the batch, and the ways files reach the list. The
-// window forwards its handlers here and implements MultiFileView.
-class MultiFileBrowser {
+// window forwards its handlers here and implements BatchView.
+class BatchFlow {
   public:
-    explicit MultiFileBrowser(MultiFileView& view) : view_(view) {}
+    explicit BatchFlow(BatchView& view) : view_(view) {}
 
     // The "Multi" options: the settings pass loads and saves them, the
     // batch settings dialog edits them.
@@ -47,7 +49,9 @@ class MultiFileBrowser {
   private:
     void AppendFolder(const std::string& folder);
 
-    MultiFileView& view_;
+    BatchView& view_;
     BatchRewrite batch_;
     bool closePending_ = false;
 };
+
+} // namespace velmora
