@@ -39,6 +39,13 @@ desktop_fail() {
     mkdir -p "$DESKTOP_ARTIFACTS"
     import -window root "$DESKTOP_ARTIFACTS/$(basename "$0" .sh)-failure.png" 2>/dev/null || true
   fi
+  local log
+  for log in openbox xvfb; do
+    if [ -s "$DESKTOP_WORK/$log.log" ]; then
+      echo "--- $log output:" >&2
+      tail -n 20 "$DESKTOP_WORK/$log.log" >&2
+    fi
+  done
   if [ -s "$DESKTOP_WORK/velmora.log" ]; then
     echo "--- program output:" >&2
     cat "$DESKTOP_WORK/velmora.log" >&2
@@ -147,13 +154,21 @@ desktop_start_session() {
     desktop_fail "the D-Bus session did not start"
   export DBUS_SESSION_BUS_ADDRESS
 
-  openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
-  DESKTOP_PIDS+=($!)
-  local deadline
-  deadline=$(desktop_deadline 30)
-  while desktop_before "$deadline"; do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null && return 0
-    sleep 0.1
+  # On a loaded machine openbox has been seen to miss its start now and then;
+  # a second try tells that apart from a window manager that cannot run here.
+  local attempt deadline wm
+  for attempt in 1 2; do
+    openbox --sm-disable >>"$DESKTOP_WORK/openbox.log" 2>&1 &
+    wm=$!
+    DESKTOP_PIDS+=($wm)
+    deadline=$(desktop_deadline 30)
+    while desktop_before "$deadline" && kill -0 "$wm" 2>/dev/null; do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null && return 0
+      sleep 0.1
+    done
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    echo "openbox did not start (try $attempt)" >>"$DESKTOP_WORK/openbox.log"
   done
   desktop_fail "the window manager did not start"
 }
