@@ -24,9 +24,9 @@ class BatchView {
     virtual void ClearItems() = 0;
 
     virtual void SetCaption(const std::string& text) = 0;
-    // Label1: the running number of the file being rewritten.
+    // The running number of the file being rewritten.
     virtual void SetRunningNumber(const std::string& text) = 0;
-    // Label3: the number of files in the batch.
+    // The number of files in the batch.
     virtual void SetFileCount(const std::string& text) = 0;
     virtual void SetProgressMaximum(int maximum) = 0;
     virtual void SetProgressPosition(int position) = 0;

@@ -13,7 +13,7 @@ std::string KeyOf(const char* word, int identifier) {
     return word + std::to_string(identifier);
 }
 
-// The stored position of each identifier, or the design order when the stored
+// The stored position of each identifier, or the default order when the stored
 // values do not name every position exactly once.
 std::array<int, kSettingsBandCount> StoredPositions(const IniStore& store) {
     std::array<int, kSettingsBandCount> positions{};

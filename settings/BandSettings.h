@@ -30,7 +30,7 @@ inline constexpr std::array<bool, kSettingsBandCount> kDefaultBandBreaks = {true
 
 // The bands in their stored order, each with its stored row break and width.
 // Stored positions that are not each of 0 to 5 once (a hand-edited file)
-// give the design order.
+// give the default order.
 std::vector<BandState> LoadBandLayout(const IniStore& store);
 
 // Writes, position by position, each band's position, row break and width

@@ -26,7 +26,7 @@ class FakeBatchView : public BatchView {
 
     std::vector<Item> items;
     std::string caption;
-    std::vector<std::string> runningNumbers; // every text Label1 was given
+    std::vector<std::string> runningNumbers; // every running number shown
     std::string fileCount;
     int progressMaximum = -1;
     int progressPosition = -1;
