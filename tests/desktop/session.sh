@@ -142,11 +142,21 @@ desktop_read_ready_line() {
 desktop_start_session() {
   desktop_require Xvfb openbox xdotool xwininfo xprop dbus-daemon
   local display
-  Xvfb -displayfd 5 -screen 0 "$DESKTOP_SCREEN" -nolisten tcp \
+  # -noreset: the server would otherwise reset as the last client leaves,
+  # refusing whoever connects in that moment.
+  Xvfb -displayfd 5 -screen 0 "$DESKTOP_SCREEN" -nolisten tcp -noreset \
     5>"$DESKTOP_WORK/display" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
   DESKTOP_PIDS+=($!)
   display=$(desktop_read_ready_line "$DESKTOP_WORK/display" 20) || desktop_fail "the X server did not start"
   export DISPLAY=:$display
+  # The number comes when the server listens; still, wait until a client is
+  # served, since a window manager that cannot connect gives up at once.
+  local deadline
+  deadline=$(desktop_deadline 20)
+  until xprop -root >/dev/null 2>&1; do
+    desktop_before "$deadline" || desktop_fail "the X server on $DISPLAY does not answer"
+    sleep 0.1
+  done
 
   dbus-daemon --session --nofork --print-address=5 5>"$DESKTOP_WORK/dbus" 2>"$DESKTOP_WORK/dbus.log" &
   DESKTOP_PIDS+=($!)
@@ -156,8 +166,8 @@ desktop_start_session() {
 
   # On a loaded machine openbox has been seen to miss its start now and then;
   # a second try tells that apart from a window manager that cannot run here.
-  local attempt deadline wm
-  for attempt in 1 2; do
+  local attempt wm
+  for attempt in 1 2 3; do
     openbox --sm-disable >>"$DESKTOP_WORK/openbox.log" 2>&1 &
     wm=$!
     DESKTOP_PIDS+=($wm)
@@ -169,6 +179,7 @@ desktop_start_session() {
     kill "$wm" 2>/dev/null || true
     wait "$wm" 2>/dev/null || true
     echo "openbox did not start (try $attempt)" >>"$DESKTOP_WORK/openbox.log"
+    sleep 1
   done
   desktop_fail "the window manager did not start"
 }
