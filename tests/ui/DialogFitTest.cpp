@@ -6,6 +6,8 @@
 #include "dialogs/MessageDialog.h"
 #include "dialogs/TimeStampDialog.h"
 
+#include "tests/ui/GuiSteps.h"
+
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -38,14 +40,7 @@ void ExpectTextsFit(QWidget& window) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
             EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
         } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-            QStyleOptionComboBox option;
-            option.initFrom(list);
-            const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                              QStyle::SC_ComboBoxEditField, list);
-            for (int i = 0; i < list->count(); ++i) {
-                EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
-                    << list->itemText(i).toStdString();
-            }
+            ExpectEveryItemFits(list);
         } else if (qobject_cast<QAbstractButton*>(control) != nullptr) {
             EXPECT_GE(control->width(), TextWidth(*control));
         } else if (auto* group = qobject_cast<QGroupBox*>(control)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 
 #include <functional>
@@ -14,5 +15,8 @@ int ExecWith(QDialog& dialog, std::function<void()> steps);
 
 // Clicks a check box or radio button on its indicator, where a click counts.
 void ClickIndicator(QAbstractButton* button);
+
+// Expects every item of the list to fit its text field, in the list's own font.
+void ExpectEveryItemFits(QComboBox* list);
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/ExecutablePath.h"
 #include "tests/support/StreamBuilder.h"
+#include "tests/ui/GuiSteps.h"
 #include "tests/ui/ModalDriver.h"
 #include "widgets/ListMark.h"
 
@@ -13,7 +14,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QUrl>
 
@@ -208,14 +208,7 @@ TEST_F(MainWindowTest, TheFlagListsShowTheirWidestItemsInTheFontTheyGet) {
         ShowWith({song});
         for (QComboBox* list : {mainWindow->privateList, mainWindow->originalList,
                                 mainWindow->copyrightList, mainWindow->emphasisList}) {
-            QStyleOptionComboBox option;
-            option.initFrom(list);
-            const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                              QStyle::SC_ComboBoxEditField, list);
-            for (int i = 0; i < list->count(); ++i) {
-                EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(list->itemText(i)))
-                    << list->itemText(i).toStdString();
-            }
+            ExpectEveryItemFits(list);
         }
         // The four lists still share one row.
         ToolArea* bar = mainWindow->toolArea;
