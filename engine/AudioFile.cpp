@@ -472,17 +472,20 @@ Bytes AudioFile::HeaderAt(int32_t offset) {
 
 void AudioFile::PutHeader(int32_t offset, const Bytes& newHeader, bool always) {
     const Bytes oldHeader = HeaderAt(offset);
-    if (oldHeader == newHeader && !always) {
-        return;
+    lameTag_.NoteHeader(offset, FrameAt(offset));
+    if (oldHeader != newHeader || always) {
+        changes_.Note(offset, oldHeader);
+        image_->seek(offset, Origin::Begin);
+        image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
+        lameTag_.NoteChange(offset, oldHeader, newHeader);
     }
-    changes_.Note(offset, oldHeader);
-    image_->seek(offset, Origin::Begin);
-    image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
-    lameTag_.NoteChange(offset, oldHeader, newHeader);
     // A protected frame's CRC covers the flags: follow the change so that a
-    // valid CRC stays valid.
-    if (const auto crc = FrameCrc::FollowHeaderChange(FrameAt(offset), oldHeader)) {
-        PutCrcField(offset + FrameCrc::kFieldOffset, *crc);
+    // valid CRC stays valid. An unchanged header is looked at too, as a
+    // rewrite cut short may have left its CRC behind.
+    if (FrameHeader::Protected(newHeader)) {
+        if (const auto crc = FrameCrc::FollowHeaderChange(FrameAt(offset), oldHeader)) {
+            PutCrcField(offset + FrameCrc::kFieldOffset, *crc);
+        }
     }
 }
 
@@ -586,7 +589,9 @@ bool AudioFile::WriteAllHeaders() {
         return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
     // The walk visits the whole audio: one read of it beats one per block.
-    image_->Range(firstFrameOffset_, AudioEnd() - firstFrameOffset_);
+    // The few bytes after it come along, as the music an encoder's tag counts
+    // may run into them and a rewrite cut short has the music CRC read whole.
+    image_->Range(firstFrameOffset_, image_->size() - firstFrameOffset_);
     if (ReadFailed()) {
         return false;
     }

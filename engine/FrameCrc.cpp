@@ -156,6 +156,20 @@ size_t BytesNeeded(int32_t coveredBits) {
     return static_cast<size_t>(kDataStart) + static_cast<size_t>((coveredBits - 16 + 7) / 8);
 }
 
+// Whether changing some of the flag bits moves the CRC by exactly change.
+bool IsFlagChange(uint16_t change, int32_t coveredBits) {
+    static_assert(kFlagBits == ((unsigned{kFlagMask2} << 8) | kFlagMask3));
+    // Every subset of the flag bits, the empty one included.
+    for (unsigned subset = kFlagBits;; subset = (subset - 1) & kFlagBits) {
+        if (ChangeOfHeaderBits(subset, coveredBits) == change) {
+            return true;
+        }
+        if (subset == 0) {
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 int32_t CoveredBits(std::span<const uint8_t> frame) {
@@ -197,6 +211,23 @@ uint16_t Compute(std::span<const uint8_t> frame, int32_t coveredBits) {
     return crc;
 }
 
+uint16_t ChangeOfHeaderBits(unsigned changedBits, int32_t coveredBits) {
+    // CoveredBits never gives more than the table reaches.
+    if (coveredBits <= 0 || coveredBits + 16 > kPowers) {
+        return 0;
+    }
+    // The CRC is linear: a changed bit i of the 16 header bits sits at
+    // x^(covered - 16 + i) in the message, which leaves x^(covered + i)
+    // modulo the polynomial.
+    uint16_t change = 0;
+    for (int i = 0; i < 16; ++i) {
+        if ((changedBits & (1u << i)) != 0) {
+            change ^= kPowersOfX[coveredBits + i];
+        }
+    }
+    return change;
+}
+
 uint16_t Stored(std::span<const uint8_t> frame) {
     return static_cast<uint16_t>((frame[kFieldOffset] << 8) | frame[kFieldOffset + 1]);
 }
@@ -211,25 +242,25 @@ std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
     const uint8_t change3 = oldHeader[3] ^ h[3];
     const bool onlyFlags = oldHeader[0] == h[0] && oldHeader[1] == h[1] &&
                            (change2 & ~kFlagMask2) == 0 && (change3 & ~kFlagMask3) == 0;
-    if (!FrameHeader::Protected(h) || !onlyFlags || (change2 | change3) == 0) {
+    if (!FrameHeader::Protected(h) || !onlyFlags) {
         return std::nullopt;
     }
     const int32_t covered = CoveredBits(frame);
     if (covered == 0 || covered + 16 > kPowers || BytesNeeded(covered) > frame.size()) {
         return std::nullopt;
     }
-    // The CRC is linear: what changes is the CRC (initial value 0) of the
-    // changed bits followed by zeros up to the end of the covered bits. A
-    // changed bit i of the 16 header bits sits at x^(covered - 16 + i) in that
-    // message, which leaves x^(covered + i) modulo the polynomial.
-    const unsigned changed = (unsigned{change2} << 8) | change3;
-    uint16_t delta = 0;
-    for (int i = 0; i < 16; ++i) {
-        if ((changed & (1u << i)) != 0) {
-            delta ^= kPowersOfX[covered + i];
-        }
+    const uint16_t valid = Compute(frame, covered);
+    const uint16_t stored = Stored(frame);
+    // A CRC that is right but for flag bits was valid before a rewrite that
+    // stopped between a header and its CRC: it ends valid.
+    if (IsFlagChange(stored ^ valid, covered)) {
+        return valid == stored ? std::nullopt : std::optional<uint16_t>(valid);
     }
-    return static_cast<uint16_t>(Stored(frame) ^ delta);
+    const unsigned changed = (unsigned{change2} << 8) | change3;
+    if (changed == 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(stored ^ ChangeOfHeaderBits(changed, covered));
 }
 
 } // namespace FrameCrc

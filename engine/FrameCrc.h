@@ -33,15 +33,25 @@ uint16_t Compute(std::span<const uint8_t> frame, int32_t coveredBits);
 // The CRC field of the frame, as stored (big-endian).
 uint16_t Stored(std::span<const uint8_t> frame);
 
+// How a CRC over coveredBits bits (as CoveredBits gives them) moves when the
+// header bits in changedBits change: byte 2 in the high 8 bits, byte 3 in the
+// low 8. The CRC is linear, so this does not depend on the frame's content.
+uint16_t ChangeOfHeaderBits(unsigned changedBits, int32_t coveredBits);
+
+// The flag bits in the form ChangeOfHeaderBits takes them.
+inline constexpr unsigned kFlagBits = 0x010F;
+
 // The value the CRC field of the protected frame at the start of frame must
-// take after its header changed from oldHeader to the header it holds now:
-// the stored CRC XORed with the CRC of the changed bits, so a CRC that matched
-// keeps matching and one that did not stays exactly as wrong. frame runs to
-// the end of the audio region or of the image, whichever comes first. None
-// when the CRC is to be left alone: the frame is not protected, nothing
-// changed, the headers differ outside the four flag fields, the covered bits
-// cannot be told, or the covered region with the CRC field does not lie
-// inside frame.
+// take after its header changed from oldHeader to the header it holds now
+// (the same header when nothing changed). A CRC that is valid but for flag
+// bits ends valid: it matched before the change, or a rewrite stopped between
+// the header and its CRC (or between the header's two flag bytes), so that a
+// rerun mends it. Any other wrong CRC moves with the changed bits and stays
+// exactly as wrong. frame runs to the end of the audio region or of the image,
+// whichever comes first. None when the CRC is to be left alone: it already
+// holds its value, the frame is not protected, the headers differ outside
+// the four flag fields, the covered bits cannot be told, or the covered
+// region with the CRC field does not lie inside frame.
 std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
                                            const FrameHeader::Bytes& oldHeader);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ArcCrc16.h"
+#include "engine/FrameCrc.h"
 #include "engine/FrameHeader.h"
 #include "engine/TagFrame.h"
 
@@ -94,26 +95,68 @@ uint16_t MusicCrc(std::span<const uint8_t> image, const Layout& layout) {
                             image.subspan(layout.musicStart, layout.musicEnd - layout.musicStart));
 }
 
+namespace {
+
+// The flag bits in which header differs from reference, as
+// FrameCrc::ChangeOfHeaderBits takes them.
+unsigned FlagDifference(const FrameHeader::Bytes& header, const FrameHeader::Bytes& reference) {
+    const unsigned byte2 = header[2] ^ reference[2];
+    const unsigned byte3 = header[3] ^ reference[3];
+    return ((byte2 << 8) | byte3) & FrameCrc::kFlagBits;
+}
+
+// Bits of the protected frame's CRC; 0 for an unprotected frame.
+int32_t FrameCrcBits(std::span<const uint8_t> frame) {
+    return FrameHeader::Protected({frame[0], frame[1], frame[2], frame[3]})
+               ? FrameCrc::CoveredBits(frame)
+               : 0;
+}
+
+} // namespace
+
 void Keeper::Begin(std::span<const uint8_t> image, int32_t firstFrameOffset, int32_t audioEnd) {
     *this = Keeper{};
     layout_ = Find(image, firstFrameOffset, audioEnd);
     if (layout_) {
-        tagCrcValid_ = TagCrc(image, *layout_) == StoredField(image, layout_->tagCrcOffset);
-        position_ = layout_->musicStart;
+        tagCrcError_ = TagCrc(image, *layout_) ^ StoredField(image, layout_->tagCrcOffset);
+        musicFieldAtBegin_ = StoredField(image, layout_->musicCrcOffset);
+        tagFrameCrcBits_ =
+            FrameCrcBits(image.subspan(static_cast<size_t>(firstFrameOffset),
+                                       static_cast<size_t>(audioEnd - firstFrameOffset)));
+        change_.Start(layout_->musicStart);
+        toUniform_.Start(layout_->musicStart);
     }
 }
 
-void Keeper::AdvanceTo(int32_t offset) {
-    const int32_t distance = offset - position_;
-    position_ = offset;
-    if (distance == 0 || change_ == 0) {
+void Keeper::NoteHeader(int32_t offset, std::span<const uint8_t> frame) {
+    if (!layout_ || frame.size() < 4) {
         return;
     }
-    CachedFactor& cached = factors_[distance % factors_.size()];
-    if (cached.distance != distance) {
-        cached = {distance, ArcCrc16::ZeroBytesFactor(distance)};
+    const FrameHeader::Bytes header{frame[0], frame[1], frame[2], frame[3]};
+    if (offset == layout_->frameOffset) {
+        tagHeader_ = header;
+        return;
     }
-    change_ = ArcCrc16::Multiply(cached.factor, change_);
+    if (!tagHeader_ || offset < layout_->musicStart ||
+        int64_t{offset} + 4 > int64_t{layout_->musicEnd}) {
+        return;
+    }
+    const unsigned difference = FlagDifference(header, *tagHeader_);
+    if (difference == 0) {
+        return;
+    }
+    // The frame with the tag frame's flags, its CRC moved along with them.
+    mixedFlags_ = true;
+    const uint16_t crcChange = FrameCrc::ChangeOfHeaderBits(difference, FrameCrcBits(frame));
+    const std::array<uint8_t, 4> bytes{
+        static_cast<uint8_t>(difference >> 8), static_cast<uint8_t>(difference & 0xFF),
+        static_cast<uint8_t>(crcChange >> 8), static_cast<uint8_t>(crcChange & 0xFF)};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const int64_t at = int64_t{offset} + 2 + static_cast<int64_t>(i);
+        if (at < layout_->musicEnd && !toUniform_.Add(static_cast<int32_t>(at), bytes[i])) {
+            uniformOutOfOrder_ = true;
+        }
+    }
 }
 
 void Keeper::NoteChange(int32_t offset, std::span<const uint8_t> before,
@@ -124,19 +167,51 @@ void Keeper::NoteChange(int32_t offset, std::span<const uint8_t> before,
     const size_t count = std::min(before.size(), after.size());
     for (size_t i = 0; i < count; ++i) {
         const int64_t at = int64_t{offset} + static_cast<int64_t>(i);
-        const uint8_t difference = before[i] ^ after[i];
-        if (difference == 0 || at < layout_->musicStart || at >= layout_->musicEnd) {
+        if (at < layout_->musicStart || at >= layout_->musicEnd) {
             continue;
         }
-        if (at < position_) {
+        if (!change_.Add(static_cast<int32_t>(at), before[i] ^ after[i])) {
             outOfOrder_ = true;
             return;
         }
-        AdvanceTo(static_cast<int32_t>(at));
-        change_ = ArcCrc16::UpdateByte(change_, difference);
-        position_ = static_cast<int32_t>(at + 1);
-        musicChanged_ = true;
     }
+}
+
+bool Keeper::TagCrcHeld(std::span<const uint16_t> musicFields) const {
+    const Layout& layout = *layout_;
+    // The CRC is linear: a difference in the header's flag bytes and the
+    // frame CRC after them, or in the music CRC field, which lies right before
+    // the tag CRC, moves it by the CRC of that difference alone.
+    const uint16_t afterFrameCrc =
+        ArcCrc16::ZeroBytesFactor(layout.tagCrcOffset - layout.frameOffset - 6);
+    // The CRC of two 16-bit values, big-endian.
+    auto crcOf = [](unsigned first, unsigned second) {
+        uint16_t crc = 0;
+        for (const unsigned byte : {first >> 8, first, second >> 8, second}) {
+            crc = ArcCrc16::UpdateByte(crc, static_cast<uint8_t>(byte & 0xFF));
+        }
+        return crc;
+    };
+    for (const uint16_t field : musicFields) {
+        const uint16_t difference = field ^ musicFieldAtBegin_;
+        // Two leading zero bytes leave a register of 0 as it is.
+        const uint16_t byField = crcOf(0, difference);
+        for (unsigned flags = FrameCrc::kFlagBits;; flags = (flags - 1) & FrameCrc::kFlagBits) {
+            // The frame CRC may have moved with the flags, or the rewrite may
+            // have stopped between the two.
+            const uint16_t frameCrc = FrameCrc::ChangeOfHeaderBits(flags, tagFrameCrcBits_);
+            for (const uint16_t crc : {uint16_t{0}, frameCrc}) {
+                const uint16_t byHeader = ArcCrc16::Multiply(afterFrameCrc, crcOf(flags, crc));
+                if ((byField ^ byHeader) == tagCrcError_) {
+                    return true;
+                }
+            }
+            if (flags == 0) {
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 Keeper::Writes Keeper::Finish(std::span<const uint8_t> image) {
@@ -145,18 +220,28 @@ Keeper::Writes Keeper::Finish(std::span<const uint8_t> image) {
         return writes;
     }
     const Layout layout = *layout_;
-    uint16_t musicField = StoredField(image, layout.musicCrcOffset);
-    if (musicChanged_ && !outOfOrder_) {
-        AdvanceTo(layout.musicEnd);
-        if (change_ != 0) {
-            // The CRC is linear: the change alone moves the field, so a valid
-            // CRC stays valid and a wrong one stays exactly as wrong, without
-            // another pass over the music.
-            musicField ^= change_;
+    const uint16_t stored = StoredField(image, layout.musicCrcOffset);
+    uint16_t musicField = stored;
+    // The music CRC fields the tag CRC may have been made with.
+    std::array<uint16_t, 4> seen{stored, stored, stored, stored};
+    if (layout.musicEnd != 0 && !outOfOrder_) {
+        const uint16_t change = change_.Until(layout.musicEnd);
+        musicField = stored ^ change;
+        if (mixedFlags_) {
+            const uint16_t after = MusicCrc(image, layout);
+            const uint16_t before = after ^ change;
+            const uint16_t uniform =
+                uniformOutOfOrder_ ? before : before ^ toUniform_.Until(layout.musicEnd);
+            if (stored == after || stored == before || stored == uniform) {
+                musicField = after;
+                seen = {stored, after, before, uniform};
+            }
+        }
+        if (musicField != stored) {
             writes.music = FieldWrite{layout.musicCrcOffset, musicField};
         }
     }
-    if (tagCrcValid_) {
+    if (TagCrcHeld(seen)) {
         uint16_t tag = ArcCrc16::Update(
             0, image.subspan(layout.frameOffset, layout.musicCrcOffset - layout.frameOffset));
         tag = ArcCrc16::UpdateByte(tag, static_cast<uint8_t>(musicField >> 8));

@@ -6,13 +6,16 @@
 #include <optional>
 #include <span>
 
+#include "engine/ArcCrcChange.h"
+#include "engine/FrameHeader.h"
+
 namespace velmora {
 
 // The LAME extension of an "Info" or "Xing" tag in the first frame carries two
 // CRC-16/ARC fields (big-endian): the music CRC over the frames that follow
 // the tag frame, and the tag CRC over the tag frame's bytes up to the tag CRC
 // field. A header write keeps each of them valid if it was valid before.
-// Only the tag frame's bytes are ever read: the music CRC follows the change.
+// Normally only the tag frame's bytes are read: the music CRC follows the change.
 namespace LameTag {
 
 // Where the fields of a LAME extension lie, all absolute offsets in the image.
@@ -40,22 +43,32 @@ struct FieldWrite {
     uint16_t value = 0;
 };
 
-// Follows one header write operation: Begin before it, NoteChange for every
-// byte range it changes, Finish after it.
+// Follows one header write operation: Begin before it, NoteHeader for every
+// frame header it visits and NoteChange for every byte range it changes, both
+// in increasing order of offset, Finish after it.
 class Keeper {
   public:
-    // Finds the extension in the first frame and notes whether its tag CRC holds.
+    // Finds the extension in the first frame and notes how its tag CRC stands.
     void Begin(std::span<const uint8_t> image, int32_t firstFrameOffset, int32_t audioEnd);
 
-    // The bytes at offset changed from before to after. Changes must come in
-    // increasing order of offset; one that does not leaves the music CRC alone.
+    // The header at the start of frame, at offset, as it was before the
+    // operation; frame runs to the end of the audio.
+    void NoteHeader(int32_t offset, std::span<const uint8_t> frame);
+
+    // The bytes at offset changed from before to after. A change out of order
+    // leaves the music CRC alone.
     void NoteChange(int32_t offset, std::span<const uint8_t> before,
                     std::span<const uint8_t> after);
 
-    // The CRC fields to write into the image, which holds every change noted:
-    // the music CRC moved by the change of the music (valid stays valid, wrong
-    // stays as wrong), then the tag CRC when it was valid before and its bytes
-    // changed. Ends the operation.
+    // The CRC fields to write into the image, which holds every change noted.
+    // The music CRC moves by the change of the music (valid stays valid, wrong
+    // stays as wrong) without another pass over it. Only when the headers'
+    // flags did not all agree with the tag frame's, which is what a rewrite
+    // cut short leaves, is the music read once: a music CRC that matches the
+    // music as it was, as it will be, or with every header's flags as the tag
+    // frame's, ends valid, so that running the rewrite again completes it.
+    // The tag CRC is renewed when it was valid, but perhaps for the header's
+    // flag bits or a music CRC the operation is completing. Ends the operation.
     struct Writes {
         std::optional<FieldWrite> music;
         std::optional<FieldWrite> tag;
@@ -63,23 +76,25 @@ class Keeper {
     Writes Finish(std::span<const uint8_t> image);
 
   private:
-    // Moves the change register over zero bytes up to offset.
-    void AdvanceTo(int32_t offset);
+    // Whether the tag CRC held for the tag frame as it was at Begin, with the
+    // header's flag bits perhaps changed and the music CRC field holding one
+    // of musicFields.
+    bool TagCrcHeld(std::span<const uint16_t> musicFields) const;
 
     std::optional<Layout> layout_;
-    bool tagCrcValid_ = false;
-    bool musicChanged_ = false;
+    // The stored tag CRC XORed with the CRC of the tag frame at Begin.
+    uint16_t tagCrcError_ = 0;
+    uint16_t musicFieldAtBegin_ = 0;
+    std::optional<FrameHeader::Bytes> tagHeader_;
+    // Bits the tag frame's own CRC covers; 0 when it has none.
+    int32_t tagFrameCrcBits_ = 0;
+    bool mixedFlags_ = false;
     bool outOfOrder_ = false;
-    // CRC (initial value 0) of the XOR of old and new music bytes, over the
-    // music from its start up to position_.
-    uint16_t change_ = 0;
-    int32_t position_ = 0;
-    // Zero-byte factors by distance, as frames of a stream repeat their lengths.
-    struct CachedFactor {
-        int32_t distance = -1;
-        uint16_t factor = 0;
-    };
-    std::array<CachedFactor, 64> factors_{};
+    bool uniformOutOfOrder_ = false;
+    // The music now against the music before the operation, and against the
+    // music with every header's flags as the tag frame's.
+    ArcCrcChange change_;
+    ArcCrcChange toUniform_;
 };
 
 } // namespace LameTag

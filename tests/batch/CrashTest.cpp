@@ -58,17 +58,9 @@ std::vector<size_t> Headers(const ByteVector& bytes) {
     return headers;
 }
 
-TEST(CrashTest, AKilledRewriteLeavesEveryHeaderWholeAndCompletesWhenRunAgain) {
-    if (!Shell("command -v lame >/dev/null && command -v ffmpeg >/dev/null")) {
-        GTEST_SKIP() << "needs lame and ffmpeg";
-    }
-    TempDir dir;
-    const std::string wav = dir.Path("tone.wav");
-    const std::string original = dir.Path("original.mp3");
-    // Protected frames (-p), no encoder tag frame (-t): plain CRC-checked audio.
-    ASSERT_TRUE(Shell("ffmpeg -v error -f lavfi -i 'sine=frequency=440:duration=40' -ac 2 " +
-                      Quoted(wav) + " && lame --quiet -p -t -b 128 " + Quoted(wav) + " " +
-                      Quoted(original)));
+// Kills the driver at random points of its rewrite of a copy of original,
+// checks what is left and runs it again.
+void KillAndComplete(TempDir& dir, const std::string& original) {
     const ByteVector before = ReadFile(original);
     const std::vector<size_t> headers = Headers(before);
     ASSERT_GT(headers.size(), 1000u);
@@ -99,6 +91,25 @@ TEST(CrashTest, AKilledRewriteLeavesEveryHeaderWholeAndCompletesWhenRunAgain) {
                           " -f null - 2>&1)\""));
         EXPECT_EQ(RunDriver(path), 0);
         EXPECT_EQ(ReadFile(path), after);
+    }
+}
+
+TEST(CrashTest, AKilledRewriteLeavesEveryHeaderWholeAndCompletesWhenRunAgain) {
+    if (!Shell("command -v lame >/dev/null && command -v ffmpeg >/dev/null")) {
+        GTEST_SKIP() << "needs lame and ffmpeg";
+    }
+    TempDir dir;
+    const std::string wav = dir.Path("tone.wav");
+    ASSERT_TRUE(
+        Shell("ffmpeg -v error -f lavfi -i 'sine=frequency=440:duration=40' -ac 2 " + Quoted(wav)));
+    // Protected frames (-p): plain CRC-checked audio (-t), then behind an
+    // encoder's tag frame whose music CRC covers every other frame.
+    for (const char* options : {"-p -t", "-p"}) {
+        SCOPED_TRACE(std::string("lame ") + options);
+        const std::string original = dir.Path("original.mp3");
+        ASSERT_TRUE(Shell(std::string("lame --quiet -b 128 ") + options + " " + Quoted(wav) + " " +
+                          Quoted(original)));
+        KillAndComplete(dir, original);
     }
 }
 

@@ -137,7 +137,7 @@ TEST(FrameCrcTest, CoveredBitsFollowLayerVersionAndChannelMode) {
 TEST(FrameCrcTest, ValidCrcStaysValidAndWrongCrcStaysAsWrong) {
     for (const LayoutCase& c : kLayouts) {
         for (const FlagChange& change : kFlagChanges) {
-            for (uint16_t error : {uint16_t{0}, uint16_t{0x5A5A}}) {
+            for (uint16_t error : {uint16_t{0}, uint16_t{0x0001}}) {
                 ByteVector frame = ProtectedFrame(c.spec, c.modeExtension, c.fill);
                 PutCrc(frame, ReferenceCrc(frame, c.coveredBits) ^ error);
                 const FrameHeader::Bytes old{frame[0], frame[1], frame[2], frame[3]};
@@ -146,6 +146,35 @@ TEST(FrameCrcTest, ValidCrcStaysValidAndWrongCrcStaysAsWrong) {
                 ASSERT_TRUE(crc.has_value()) << c.what << ", " << change.what;
                 EXPECT_EQ(*crc ^ error, ReferenceCrc(frame, c.coveredBits))
                     << c.what << ", " << change.what << ", error " << error;
+            }
+        }
+    }
+}
+
+// A CRC that is right but for flag bits is what a rewrite cut short between
+// a header and its CRC leaves: it ends valid, whether or not the header
+// changes again.
+TEST(FrameCrcTest, CrcRightButForFlagBitsEndsValid) {
+    // The frame's CRC field once the returned value, if any, is written.
+    const auto followed = [](ByteVector frame, const FrameHeader::Bytes& old) {
+        if (const auto crc = FrameCrc::FollowHeaderChange(frame, old)) {
+            PutCrc(frame, *crc);
+        }
+        return static_cast<uint16_t>((frame[4] << 8) | frame[5]);
+    };
+    for (const LayoutCase& c : kLayouts) {
+        for (const FlagChange& torn : kFlagChanges) {
+            SCOPED_TRACE(std::string(c.what) + ", " + torn.what);
+            ByteVector frame = ProtectedFrame(c.spec, c.modeExtension, c.fill);
+            PutCrc(frame, ReferenceCrc(frame, c.coveredBits));
+            frame[torn.byte] ^= torn.bits; // the header written, its CRC not
+            const FrameHeader::Bytes now{frame[0], frame[1], frame[2], frame[3]};
+            EXPECT_EQ(followed(frame, now), ReferenceCrc(frame, c.coveredBits));
+            for (const FlagChange& again : kFlagChanges) {
+                ByteVector changed = frame;
+                changed[again.byte] ^= again.bits;
+                EXPECT_EQ(followed(changed, now), ReferenceCrc(changed, c.coveredBits))
+                    << "changed again: " << again.what;
             }
         }
     }

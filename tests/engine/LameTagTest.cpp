@@ -289,4 +289,45 @@ TEST_F(LameTagEngineTest, NothingChangesWhenTheFlagsAlreadyHold) {
     EXPECT_EQ(Image(), before.bytes);
 }
 
+// A rewrite cut short by a kill (a prefix of its writes, in file order, a
+// header perhaps torn between its bytes) or by a power loss (any of its pages)
+// is completed byte for byte by running it again.
+TEST_F(LameTagEngineTest, RunningAnInterruptedRewriteAgainCompletesIt) {
+    for (const bool crc : {false, true}) {
+        const LameStream before = MakeLameStream(crc, 6);
+        const ByteVector complete = Written(before, true).bytes;
+        const size_t tag = before.start;
+        const size_t music = tag + kLameFrameSize;
+        const size_t middle = music + 3 * kLameFrameSize;
+        // complete's bytes in [from, to), before's elsewhere.
+        auto mixed = [&](size_t from, size_t to) {
+            ByteVector bytes = before.bytes;
+            std::copy(complete.begin() + static_cast<std::ptrdiff_t>(from),
+                      complete.begin() + static_cast<std::ptrdiff_t>(to),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(from));
+            return bytes;
+        };
+        struct Case {
+            const char* what;
+            ByteVector bytes;
+        };
+        const Case cases[] = {
+            {"the tag frame's header alone", mixed(tag, tag + 4)},
+            {"the tag frame's header torn between its flag bytes", mixed(tag, tag + 3)},
+            {"the tag frame but its tag CRC", mixed(tag, before.TagCrcAt())},
+            {"the tag frame", mixed(tag, music)},
+            {"half the music", mixed(tag, middle + 4)},
+            {"a music header torn between its flag bytes", mixed(tag, middle + 3)},
+            {"the music, not the tag frame", mixed(music, complete.size())},
+            {"half the music, not the tag frame", mixed(music, middle)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (crc ? ", protected" : ""));
+            LameStream interrupted = before;
+            interrupted.bytes = c.bytes;
+            EXPECT_EQ(Written(interrupted, true).bytes, complete);
+        }
+    }
+}
+
 } // namespace
