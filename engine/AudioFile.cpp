@@ -166,7 +166,7 @@ bool AudioFile::OpenForWriting(const std::string& path) {
     // Nothing is written into a file that another program changed since the
     // load, nor through a descriptor that the path no longer names.
     const std::optional<DiskStamp> now = file_.Stamp();
-    if (!now || !(*now == stamp_) || !file_.IsNamedBy(path)) {
+    if (!now || !(*now == stamp_) || !file_.IsNamedBy(path, *now)) {
         return Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
     }
     return true;
@@ -472,18 +472,21 @@ Bytes AudioFile::HeaderAt(int32_t offset) {
 
 void AudioFile::PutHeader(int32_t offset, const Bytes& newHeader, bool always) {
     const Bytes oldHeader = HeaderAt(offset);
-    lameTag_.NoteHeader(offset, FrameAt(offset));
+    // A protected frame's CRC covers the flags: it follows the change so that
+    // a valid CRC stays valid. An unchanged header is looked at too, as a
+    // rewrite cut short may have left its CRC behind. Only the flags differ
+    // between the two headers, the protection bit not.
+    const std::span<const uint8_t> protectedFrame =
+        FrameHeader::Protected(oldHeader) ? FrameAt(offset) : std::span<const uint8_t>{};
+    lameTag_.NoteHeader(offset, oldHeader, protectedFrame);
     if (oldHeader != newHeader || always) {
         changes_.Note(offset, oldHeader);
         image_->seek(offset, Origin::Begin);
         image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
         lameTag_.NoteChange(offset, oldHeader, newHeader);
     }
-    // A protected frame's CRC covers the flags: follow the change so that a
-    // valid CRC stays valid. An unchanged header is looked at too, as a
-    // rewrite cut short may have left its CRC behind.
-    if (FrameHeader::Protected(newHeader)) {
-        if (const auto crc = FrameCrc::FollowHeaderChange(FrameAt(offset), oldHeader)) {
+    if (!protectedFrame.empty()) {
+        if (const auto crc = FrameCrc::FollowHeaderChange(protectedFrame, oldHeader)) {
             PutCrcField(offset + FrameCrc::kFieldOffset, *crc);
         }
     }
@@ -505,11 +508,7 @@ void AudioFile::PutCrcField(int32_t offset, uint16_t value) {
 // lie in its first bytes, which are read here so that the keeper may look at
 // them by absolute offset.
 void AudioFile::BeginLameTag() {
-    const int32_t end =
-        std::min(AudioEnd(),
-                 static_cast<int32_t>(std::min<int64_t>(int64_t{firstFrameOffset_} + kFrameWindow,
-                                                        std::numeric_limits<int32_t>::max())));
-    image_->Range(firstFrameOffset_, end - firstFrameOffset_);
+    const int32_t end = firstFrameOffset_ + static_cast<int32_t>(FrameAt(firstFrameOffset_).size());
     lameTag_.Begin(image_->Loaded(), firstFrameOffset_, end);
 }
 
@@ -532,7 +531,10 @@ std::span<const uint8_t> AudioFile::FrameAt(int32_t offset) {
     if (offset < 0 || offset >= end) {
         return {};
     }
-    return image_->Range(offset, std::min(end - offset, kFrameWindow));
+    // What a checksum covers lies inside the frame: no more is read, unless
+    // the header does not tell the frame's length (free format).
+    const int32_t length = FrameHeader::FrameLength(HeaderAt(offset));
+    return image_->Range(offset, std::min(end - offset, length > 0 ? length : kFrameWindow));
 }
 
 bool AudioFile::IsMpegAudio() {

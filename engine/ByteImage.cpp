@@ -13,6 +13,10 @@ namespace {
 // Small enough that the first and last bytes of a file cost a few kilobytes,
 // while runs of missing blocks go out as one read.
 constexpr int64_t kBlockSize = 4096;
+// A read takes at least this many blocks where they are missing: what is
+// looked at next mostly lies just after (a tag's end, the first frame and
+// the one after it), and a system call costs more than copying a few blocks.
+constexpr int64_t kLeastBlocksRead = 2;
 
 } // namespace
 
@@ -20,7 +24,15 @@ ByteImage::ByteImage(Buffer bytes) : bytes_(std::move(bytes)) {}
 
 ByteImage::ByteImage(Storage storage, int32_t size, Source& source)
     : bytes_(std::move(storage.bytes)), source_(&source), present_(std::move(storage.present)) {
-    bytes_.resize(static_cast<size_t>(size));
+    const auto wanted = static_cast<size_t>(size);
+    if (wanted > bytes_.capacity()) {
+        // The old bytes are of no use: growing in place would copy them all.
+        // Some room to spare lets the next files of a library, mostly of
+        // similar size, use the same memory.
+        bytes_ = Buffer();
+        bytes_.reserve(wanted + wanted / 8);
+    }
+    bytes_.resize(wanted);
     present_.assign(static_cast<size_t>((size + kBlockSize - 1) / kBlockSize), 0);
 }
 
@@ -66,7 +78,9 @@ bool ByteImage::Ensure(int64_t offset, int64_t length) {
             continue;
         }
         int64_t end = block + 1;
-        while (end <= last && present_[static_cast<size_t>(end)] == 0) {
+        const auto blocks = static_cast<int64_t>(present_.size());
+        const int64_t reach = std::min(std::max(last + 1, block + kLeastBlocksRead), blocks);
+        while (end < reach && present_[static_cast<size_t>(end)] == 0) {
             ++end;
         }
         const int64_t from = block * kBlockSize;

@@ -25,12 +25,12 @@ std::vector<ChangedRanges::Write> ChangedRanges::Writes(int64_t gap, int64_t max
         spans.push_back({change.offset, int64_t{change.offset} + change.length});
     }
     // Header writes come in file order; only the few checksum fields of a
-    // tag frame come after the walk.
-    if (!std::is_sorted(spans.begin(), spans.end(),
-                        [](const Write& a, const Write& b) { return a.begin < b.begin; })) {
-        std::sort(spans.begin(), spans.end(),
-                  [](const Write& a, const Write& b) { return a.begin < b.begin; });
-    }
+    // tag frame come after the walk. Sorting just those and merging them in
+    // keeps this linear in a stream's many frames.
+    const auto earlier = [](const Write& a, const Write& b) { return a.begin < b.begin; };
+    const auto unsorted = std::is_sorted_until(spans.begin(), spans.end(), earlier);
+    std::sort(unsorted, spans.end(), earlier);
+    std::inplace_merge(spans.begin(), unsorted, spans.end(), earlier);
     std::vector<Write> writes;
     for (const Write& span : spans) {
         if (!writes.empty() && span.begin - writes.back().end < gap &&

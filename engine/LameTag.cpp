@@ -105,9 +105,10 @@ unsigned FlagDifference(const FrameHeader::Bytes& header, const FrameHeader::Byt
     return ((byte2 << 8) | byte3) & FrameCrc::kFlagBits;
 }
 
-// Bits of the protected frame's CRC; 0 for an unprotected frame.
+// Bits the CRC of the frame at the start of frame covers; 0 for an empty
+// span or a frame without a CRC.
 int32_t FrameCrcBits(std::span<const uint8_t> frame) {
-    return FrameHeader::Protected({frame[0], frame[1], frame[2], frame[3]})
+    return frame.size() >= 4 && FrameHeader::Protected({frame[0], frame[1], frame[2], frame[3]})
                ? FrameCrc::CoveredBits(frame)
                : 0;
 }
@@ -128,11 +129,11 @@ void Keeper::Begin(std::span<const uint8_t> image, int32_t firstFrameOffset, int
     }
 }
 
-void Keeper::NoteHeader(int32_t offset, std::span<const uint8_t> frame) {
-    if (!layout_ || frame.size() < 4) {
+void Keeper::NoteHeader(int32_t offset, const FrameHeader::Bytes& header,
+                        std::span<const uint8_t> protectedFrame) {
+    if (!layout_) {
         return;
     }
-    const FrameHeader::Bytes header{frame[0], frame[1], frame[2], frame[3]};
     if (offset == layout_->frameOffset) {
         tagHeader_ = header;
         return;
@@ -147,7 +148,8 @@ void Keeper::NoteHeader(int32_t offset, std::span<const uint8_t> frame) {
     }
     // The frame with the tag frame's flags, its CRC moved along with them.
     mixedFlags_ = true;
-    const uint16_t crcChange = FrameCrc::ChangeOfHeaderBits(difference, FrameCrcBits(frame));
+    const uint16_t crcChange =
+        FrameCrc::ChangeOfHeaderBits(difference, FrameCrcBits(protectedFrame));
     const std::array<uint8_t, 4> bytes{
         static_cast<uint8_t>(difference >> 8), static_cast<uint8_t>(difference & 0xFF),
         static_cast<uint8_t>(crcChange >> 8), static_cast<uint8_t>(crcChange & 0xFF)};

@@ -51,9 +51,10 @@ class Keeper {
     // Finds the extension in the first frame and notes how its tag CRC stands.
     void Begin(std::span<const uint8_t> image, int32_t firstFrameOffset, int32_t audioEnd);
 
-    // The header at the start of frame, at offset, as it was before the
-    // operation; frame runs to the end of the audio.
-    void NoteHeader(int32_t offset, std::span<const uint8_t> frame);
+    // The header at offset as it was before the operation; protectedFrame
+    // holds the frame's bytes when it carries a CRC, and is empty otherwise.
+    void NoteHeader(int32_t offset, const FrameHeader::Bytes& oldHeader,
+                    std::span<const uint8_t> protectedFrame);
 
     // The bytes at offset changed from before to after. A change out of order
     // leaves the music CRC alone.

@@ -119,13 +119,12 @@ std::optional<DiskStamp> RegularFile::Stamp() {
     return StampOf(status);
 }
 
-bool RegularFile::IsNamedBy(const std::string& path) {
+bool RegularFile::IsNamedBy(const std::string& path, const DiskStamp& stamp) {
     struct stat named {};
-    struct stat open {};
-    if (::stat(path.c_str(), &named) != 0 || ::fstat(fd_, &open) != 0) {
+    if (::stat(path.c_str(), &named) != 0) {
         return FailWithErrno();
     }
-    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    return stamp.SameFile(StampOf(named));
 }
 
 bool RegularFile::ReadAt(int64_t offset, uint8_t* data, size_t size) {

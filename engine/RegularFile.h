@@ -56,8 +56,8 @@ class RegularFile : public ByteImage::Source {
     // The file's state now, and as it was when opened.
     std::optional<DiskStamp> Stamp();
     const DiskStamp& OpenStamp() const { return openStamp_; }
-    // Whether path still names this file (a file renamed over it does not).
-    bool IsNamedBy(const std::string& path);
+    // Whether path names the file of stamp (a file renamed over it does not).
+    bool IsNamedBy(const std::string& path, const DiskStamp& stamp);
 
     // Exactly size bytes at offset; false on an error or a file that ends early.
     bool ReadAt(int64_t offset, uint8_t* data, size_t size) override;

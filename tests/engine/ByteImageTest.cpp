@@ -103,9 +103,10 @@ TEST(ByteImageTest, BytesFromASourceAreReadOnceAndOnlyWhereNeeded) {
     image.seek(5000, Origin::Begin);
     const std::array<uint8_t, 2> in{0xAB, 0xCD};
     EXPECT_EQ(image.write(in.data(), 2), 2);
-    // The last block (cut at the end) and the block written into, once each.
+    // The last block (cut at the end), and the block written into with the
+    // one after it: a read takes two blocks where it can.
     EXPECT_EQ(source.reads,
-              (std::vector<std::pair<int64_t, size_t>>{{size - 4096, 4096}, {4096, 4096}}));
+              (std::vector<std::pair<int64_t, size_t>>{{size - 4096, 4096}, {4096, 8192}}));
 
     // A range over loaded and missing blocks reads only the missing runs, and
     // keeps what was written.

@@ -2,9 +2,9 @@
 // Files from real encoders, rewritten by the engine and checked by decoders
 // and tag readers that verify the CRCs themselves. Each test skips when a tool
 // it needs is missing.
+#include "engine/AudioFile.h"
 #include "engine/FrameCrc.h"
 #include "engine/LameTag.h"
-#include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +107,8 @@ struct FlagChange {
 // Each flag turned to a value its first frame does not hold.
 const std::vector<FlagChange>& FlagChanges() {
     static const std::vector<FlagChange> changes{
-        {"private", [](AudioFile& e) { return e.SetPrivate(1 - FrameHeader::Private(e.Header())); }},
+        {"private",
+         [](AudioFile& e) { return e.SetPrivate(1 - FrameHeader::Private(e.Header())); }},
         {"original",
          [](AudioFile& e) { return e.SetOriginal(1 - FrameHeader::Original(e.Header())); }},
         {"copyright",
