@@ -102,15 +102,20 @@ if [ "$LONG" -gt 0 ]; then
   encode "$LONG" 1 "$long/long.mp3"
 fi
 
-# Milliseconds of one run of the command, after the page cache has been
-# written out so that no earlier run's writes are charged to this one.
+# Microseconds of one run of the command, after the page cache has been
+# written out so that no earlier run's writes are charged to this one. The
+# clock is the shell's own: starting `date` would be charged to the command.
 time_once() {
   sync
   local start end
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/[.,]/}
   "$@" >/dev/null
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  end=${EPOCHREALTIME/[.,]/}
+  echo $((end - start))
+}
+
+ms() {
+  awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'
 }
 
 median() {
@@ -118,9 +123,10 @@ median() {
 }
 
 names=(readwrite show first all)
-flip=0
+# run NAME FOLDER FLAG: FLAG is the copyright bit to set, alternating from
+# round to round (the timed runs are in subshells, which keep no state).
 run() {
-  flip=$((1 - flip))
+  local flip=$3
   case $1 in
   readwrite) "$work/readwrite" "$2" ;;
   show) "$cli" show "$2" ;;
@@ -135,11 +141,11 @@ measure() {
   local folder=$1 title=$2 r name
   declare -A samples=() medians=()
   for name in "${names[@]}"; do
-    run "$name" "$folder" >/dev/null # warm the cache and check that it works
+    run "$name" "$folder" 0 >/dev/null # warm the cache and check that it works
   done
-  for ((r = 0; r < RUNS; r++)); do
+  for ((r = 1; r <= RUNS; r++)); do
     for name in "${names[@]}"; do
-      samples[$name]+="$(time_once run "$name" "$folder") "
+      samples[$name]+="$(time_once run "$name" "$folder" $((r % 2))) "
     done
   done
   for name in "${names[@]}"; do
@@ -149,7 +155,7 @@ measure() {
   [ "$base" -gt 0 ] || base=1
   printf '\n%s, %s MB\n' "$title" "$(($(du -cb "$folder" | tail -n 1 | cut -f 1) / 1000000))"
   printf '%-34s %8s   %s\n' "command (median of $RUNS runs)" "ms" "ratio to read+write"
-  printf '%-34s %8d   %s\n' "read + write back (baseline)" "${medians[readwrite]}" "1.00"
+  printf '%-34s %8.1f   %s\n' "read + write back (baseline)" "$(ms "${medians[readwrite]}")" "1.00"
   for name in show first all; do
     local label
     case $name in
@@ -157,7 +163,7 @@ measure() {
     first) label="velmora-cli set --first-frame" ;;
     all) label="velmora-cli set --all-frames" ;;
     esac
-    printf '%-34s %8d   %s\n' "$label" "${medians[$name]}" \
+    printf '%-34s %8.1f   %s\n' "$label" "$(ms "${medians[$name]}")" \
       "$(awk -v a="${medians[$name]}" -v b="$base" 'BEGIN { printf "%.3f", a / b }')"
   done
 }

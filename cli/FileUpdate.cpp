@@ -35,13 +35,14 @@ struct ChangePlan {
 
 ChangePlan PlanChange(AudioFile& engine, const AskedFlags& asked, bool firstFrameOnly) {
     ChangePlan plan;
-    // A first-frame write needs the bytes up to the end of the first frame,
-    // where a LAME tag lies; every frame needs the whole audio.
-    const std::span<const uint8_t> image =
-        firstFrameOnly ? engine.ImageRange(0, engine.FirstFrameOffset() + kFirstFrameReach)
-                       : engine.ImageBytes();
+    // A first-frame write needs the first frame, where a LAME tag lies, and
+    // not the tags before it, which may hold pictures; every frame needs the
+    // whole audio. start is the first frame's offset in what was read.
     const int32_t first = engine.FirstFrameOffset();
-    if (image.size() < static_cast<size_t>(first) + 4) {
+    const std::span<const uint8_t> image =
+        firstFrameOnly ? engine.ImageRange(first, kFirstFrameReach) : engine.ImageBytes();
+    const int32_t start = firstFrameOnly ? 0 : first;
+    if (image.size() < static_cast<size_t>(start) + 4) {
         plan.readFails = true;
         return plan;
     }
@@ -55,18 +56,18 @@ ChangePlan PlanChange(AudioFile& engine, const AskedFlags& asked, bool firstFram
             }
         }
     };
-    const int64_t audioEnd = std::min<int64_t>(int64_t{first} + engine.AudioLength(),
+    const int64_t audioEnd = std::min<int64_t>(int64_t{start} + engine.AudioLength(),
                                                static_cast<int64_t>(image.size()));
-    plan.lameTag = LameTag::Find(image, first, static_cast<int32_t>(std::max<int64_t>(audioEnd, 0)))
+    plan.lameTag = LameTag::Find(image, start, static_cast<int32_t>(std::max<int64_t>(audioEnd, 0)))
                        .has_value();
     if (firstFrameOnly) {
         FrameHeader::Bytes h{};
-        std::copy_n(image.begin() + first, h.size(), h.begin());
+        std::copy_n(image.begin() + start, h.size(), h.begin());
         note(h);
         return plan;
     }
     const WalkResult walk =
-        WalkFrames(image, first, engine.AudioLength(),
+        WalkFrames(image, start, engine.AudioLength(),
                    [&](int64_t, int64_t, const FrameHeader::Bytes& h) { note(h); });
     plan.walkFails = walk.end == WalkEnd::BadFrame;
     return plan;

@@ -76,10 +76,12 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, s
             output.Emit(FailureReport(path, FailureText(read), read.errorCode, command.json));
             continue;
         }
-        // Only the bytes around the first frame are read, not the whole file.
+        // Only the bytes from the first frame on are read: not the whole
+        // file, nor the tags before the frame, which may hold pictures.
         const int32_t first = engine.FirstFrameOffset();
-        const PlayedFrame played = FindPlayedFrame(engine.ImageRange(0, first + kPlayedFrameReach),
-                                                   first, engine.AudioLength());
+        PlayedFrame played =
+            FindPlayedFrame(engine.ImageRange(first, kPlayedFrameReach), 0, engine.AudioLength());
+        played.audioOffset += first;
         FileReport report;
         report.tally = "read";
         if (command.json) {
