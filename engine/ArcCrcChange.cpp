@@ -16,11 +16,22 @@ void ArcCrcChange::AdvanceTo(int32_t offset) {
     if (distance == 0 || change_ == 0) {
         return;
     }
-    CachedFactor& cached = factors_[static_cast<size_t>(distance) % factors_.size()];
-    if (cached.distance != distance) {
-        cached = {distance, ArcCrc16::ZeroBytesFactor(distance)};
+    CachedMove& move = moves_[static_cast<size_t>(distance) % moves_.size()];
+    if (move.distance != distance) {
+        // The product is linear in the register: it is the XOR of the
+        // products of the register's nibbles.
+        const uint16_t factor = ArcCrc16::ZeroBytesFactor(distance);
+        move.distance = distance;
+        for (size_t nibble = 0; nibble < 4; ++nibble) {
+            for (unsigned value = 0; value < 16; ++value) {
+                move.byNibble[nibble][value] =
+                    ArcCrc16::Multiply(factor, static_cast<uint16_t>(value << (4 * nibble)));
+            }
+        }
     }
-    change_ = ArcCrc16::Multiply(cached.factor, change_);
+    change_ = static_cast<uint16_t>(
+        move.byNibble[0][change_ & 0xF] ^ move.byNibble[1][(change_ >> 4) & 0xF] ^
+        move.byNibble[2][(change_ >> 8) & 0xF] ^ move.byNibble[3][change_ >> 12]);
 }
 
 bool ArcCrcChange::Add(int32_t offset, uint8_t difference) {

@@ -28,12 +28,15 @@ class ArcCrcChange {
 
     uint16_t change_ = 0;
     int32_t position_ = 0;
-    // Zero-byte factors by distance, as frames of a stream repeat their lengths.
-    struct CachedFactor {
+    // Moving over a distance multiplies the register by a fixed factor; as
+    // frames of a stream repeat their lengths, the products for each of the
+    // register's four nibbles are kept by distance, which makes a move four
+    // look-ups.
+    struct CachedMove {
         int32_t distance = -1;
-        uint16_t factor = 0;
+        std::array<std::array<uint16_t, 16>, 4> byNibble{};
     };
-    std::array<CachedFactor, 64> factors_{};
+    std::array<CachedMove, 64> moves_{};
 };
 
 } // namespace velmora

@@ -72,12 +72,6 @@ int32_t ParseLyricsSize(const std::array<uint8_t, 6>& text) {
     return negative ? -value : value;
 }
 
-// Every bit that a frame's length depends on: version, layer, bitrate,
-// sampling rate and padding (bytes 1 and 2, less the private bit).
-uint16_t LengthFields(const FrameHeader::Bytes& h) {
-    return static_cast<uint16_t>((h[1] << 8) | (h[2] & 0xFE));
-}
-
 } // namespace
 
 std::span<const uint8_t> AudioFile::ImageBytes() {
@@ -604,7 +598,7 @@ bool AudioFile::WriteAllHeaders() {
         FinishLameTag();
         return false;
     }
-    uint16_t lengthFields = LengthFields(header_);
+    uint16_t lengthFields = FrameHeader::LengthFields(header_);
     const int64_t imageSize = image_->size();
     // Offset of the next header from the first one; 64-bit so that a data
     // size near the 32-bit limit cannot make it wrap.
@@ -621,7 +615,7 @@ bool AudioFile::WriteAllHeaders() {
         PutHeader(offset, h);
         // Neighbouring frames mostly share the fields of their length; it is
         // worked out again only when those change.
-        if (const uint16_t key = LengthFields(h); key != lengthFields) {
+        if (const uint16_t key = FrameHeader::LengthFields(h); key != lengthFields) {
             lengthFields = key;
             length = GetFrameLength(h);
             if (length == 0) {

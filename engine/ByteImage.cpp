@@ -33,7 +33,8 @@ ByteImage::ByteImage(Storage storage, int32_t size, Source& source)
         bytes_.reserve(wanted + wanted / 8);
     }
     bytes_.resize(wanted);
-    present_.assign(static_cast<size_t>((size + kBlockSize - 1) / kBlockSize), 0);
+    missing_ = (size + kBlockSize - 1) / kBlockSize;
+    present_.assign(static_cast<size_t>(missing_), 0);
 }
 
 ByteImage::Storage ByteImage::TakeStorage() {
@@ -69,7 +70,7 @@ int32_t ByteImage::Available(int32_t n) const {
 }
 
 bool ByteImage::Ensure(int64_t offset, int64_t length) {
-    if (source_ == nullptr || length <= 0) {
+    if (source_ == nullptr || length <= 0 || missing_ == 0) {
         return true;
     }
     const int64_t last = (offset + length - 1) / kBlockSize;
@@ -90,6 +91,7 @@ bool ByteImage::Ensure(int64_t offset, int64_t length) {
             return false;
         }
         std::fill(present_.begin() + block, present_.begin() + end, uint8_t{1});
+        missing_ -= end - block;
         block = end - 1;
     }
     return true;

@@ -99,6 +99,9 @@ class ByteImage {
     Source* source_ = nullptr;
     // One entry per block, nonzero when the block holds the file's bytes.
     std::vector<uint8_t> present_;
+    // Blocks not yet read: once none is left, the walk over every frame
+    // need not look at present_ for each header.
+    int64_t missing_ = 0;
     bool failed_ = false;
 };
 

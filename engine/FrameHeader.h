@@ -181,6 +181,14 @@ constexpr int32_t SideInfoSize(const Bytes& h) {
     return mono ? 9 : 17;
 }
 
+// Every bit that a frame's length depends on: version, layer, bitrate,
+// sampling rate and padding (bytes 1 and 2, less the private bit).
+// Neighbouring frames mostly share them, so walks work a length out again
+// only when they change.
+constexpr uint16_t LengthFields(const Bytes& h) {
+    return static_cast<uint16_t>((h[1] << 8) | (h[2] & 0xFE));
+}
+
 // Frame length in bytes, header included; 0 when the sampling rate or the
 // bitrate is not valid. Integer arithmetic, truncated: the product first,
 // then the division, then the padding slot (for Layer I before the

@@ -48,10 +48,15 @@ WalkResult WalkFrames(std::span<const uint8_t> image, int32_t firstFrameOffset, 
         return stop(WalkEnd::CutShort, first);
     }
     FrameHeader::Bytes h = headerAt(first);
+    uint16_t fields = FrameHeader::LengthFields(h);
+    int32_t length = FrameHeader::FrameLength(h);
     for (int64_t next = 0;;) {
         visit(result.frames, first + next, h);
         ++result.frames;
-        const int32_t length = FrameHeader::FrameLength(h);
+        if (const uint16_t now = FrameHeader::LengthFields(h); now != fields) {
+            fields = now;
+            length = FrameHeader::FrameLength(h);
+        }
         if (length == 0) {
             return stop(WalkEnd::BadFrame, first + next);
         }
