@@ -69,7 +69,14 @@ void ApplyChoices(AudioFile& engine, const RewriteChoices& choices) {
 
 RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool firstFrameOnly,
                           bool notUpdateTimeStamp) {
-    const bool written = firstFrameOnly ? engine.WriteFirstHeader() : engine.WriteAllHeaders();
+    const RewriteResult written = WriteHeaders(engine, firstFrameOnly);
+    return written.ok() ? SaveRewrite(engine, path, notUpdateTimeStamp) : written;
+}
+
+RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
+                           AudioFile::HeaderVisitor* visitor) {
+    const bool written =
+        firstFrameOnly ? engine.WriteFirstHeader(visitor) : engine.WriteAllHeaders(visitor);
     if (!written && engine.ErrorCode() == ErrorCodes::kNotMpegAudio) {
         return Failure(RewriteOutcome::NotSupported, kNotSupportedMessage, engine.ErrorCode(),
                        engine.ErrorReason());
@@ -78,6 +85,10 @@ RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool first
         return Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage, engine.ErrorCode(),
                        engine.ErrorReason());
     }
+    return {};
+}
+
+RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp) {
     const InterruptGuard holdSignals;
     if (!engine.SaveToFile(path)) {
         RewriteResult result = Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage,

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace velmora {
+#include "engine/AudioFile.h"
 
-class AudioFile;
+namespace velmora {
 
 // The messages of a file that fails in a batch.
 inline constexpr const char* kCannotOpenMessage = "Cannot open the file.";
@@ -71,11 +71,21 @@ void ApplyChoices(AudioFile& engine, const RewriteChoices& choices);
 
 // Writes the changes pending in the engine into the first or every frame
 // header, saves the image over path and, when asked, puts the last-write time
-// the file had at the load back. Fails with kNotSupportedMessage where the
-// file is not MPEG audio, and with kCannotRewriteMessage when the write or the
-// save fails. SIGINT, SIGTERM and SIGHUP wait until the file is complete.
+// the file had at the load back: WriteHeaders, then SaveRewrite.
 RewriteResult RewriteFile(AudioFile& engine, const std::string& path, bool firstFrameOnly,
                           bool notUpdateTimeStamp);
+
+// Writes the changes pending in the engine into the first or every frame
+// header of its image; nothing reaches the file yet. visitor, when given, sees
+// every header the write visits as it was. Fails with kNotSupportedMessage
+// where the file is not MPEG audio, and with kCannotRewriteMessage otherwise.
+RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
+                           AudioFile::HeaderVisitor* visitor = nullptr);
+
+// Saves the engine's image over path and, when asked, puts the last-write
+// time the file had at the load back. Fails with kCannotRewriteMessage when
+// the save fails. SIGINT, SIGTERM and SIGHUP wait until the file is complete.
+RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp);
 
 // What the command line adds to a result's message, or empty: the time that
 // could not be kept, a file changed on disk, or what a failed write left.

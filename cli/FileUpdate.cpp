@@ -9,7 +9,6 @@
 #include "cli/RunJournal.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
-#include "engine/FrameWalk.h"
 #include "engine/LameTag.h"
 
 #include <unistd.h>
@@ -23,54 +22,39 @@ namespace {
 // No frame is longer than this: 2881 bytes at most, a free-format one included.
 constexpr int32_t kFirstFrameReach = 4096;
 
-// What writing the asked flags would change.
-struct ChangePlan {
-    int64_t frames = 0;     // frame headers that change
-    int64_t checksums = 0;  // of those, frames whose CRC-16 follows
-    bool lameTag = false;   // the stream opens with a LAME tag, whose checksums follow
-    bool walkFails = false; // the all-frames write would fail on a frame without a length
-    FlagRunList oldFlags;   // the old flags of every frame the write reaches
-    bool readFails = false; // the bytes could not be read from the file
-};
+// What writing the asked flags changes, tallied from the old headers as the
+// engine's write visits them.
+class ChangePlan : public AudioFile::HeaderVisitor {
+  public:
+    explicit ChangePlan(const AskedFlags& asked) : asked_(asked) {}
 
-ChangePlan PlanChange(AudioFile& engine, const AskedFlags& asked, bool firstFrameOnly) {
-    ChangePlan plan;
-    // A first-frame write needs the first frame, where a LAME tag lies, and
-    // not the tags before it, which may hold pictures; every frame needs the
-    // whole audio. start is the first frame's offset in what was read.
-    const int32_t first = engine.FirstFrameOffset();
-    const std::span<const uint8_t> image =
-        firstFrameOnly ? engine.ImageRange(first, kFirstFrameReach) : engine.ImageBytes();
-    const int32_t start = firstFrameOnly ? 0 : first;
-    if (image.size() < static_cast<size_t>(start) + 4) {
-        plan.readFails = true;
-        return plan;
-    }
-    auto note = [&](const FrameHeader::Bytes& h) {
+    void Visit(const FrameHeader::Bytes& h) override {
         const int old = FlagBits::Pack(h);
-        plan.oldFlags.Add(old);
-        if (asked.ApplyTo(old) != old) {
-            ++plan.frames;
+        oldFlags.Add(old);
+        if (asked_.ApplyTo(old) != old) {
+            ++frames;
             if (FrameHeader::Protected(h)) {
-                ++plan.checksums;
+                ++checksums;
             }
         }
-    };
-    const int64_t audioEnd = std::min<int64_t>(int64_t{start} + engine.AudioLength(),
-                                               static_cast<int64_t>(image.size()));
-    plan.lameTag = LameTag::Find(image, start, static_cast<int32_t>(std::max<int64_t>(audioEnd, 0)))
-                       .has_value();
-    if (firstFrameOnly) {
-        FrameHeader::Bytes h{};
-        std::copy_n(image.begin() + start, h.size(), h.begin());
-        note(h);
-        return plan;
     }
-    const WalkResult walk =
-        WalkFrames(image, start, engine.AudioLength(),
-                   [&](int64_t, int64_t, const FrameHeader::Bytes& h) { note(h); });
-    plan.walkFails = walk.end == WalkEnd::BadFrame;
-    return plan;
+
+    int64_t frames = 0;    // frame headers that change
+    int64_t checksums = 0; // of those, frames whose CRC-16 follows
+    FlagRunList oldFlags;  // the old flags of every frame the write reaches
+
+  private:
+    AskedFlags asked_;
+};
+
+// Whether the stream opens with a LAME tag, whose checksums follow. Only the
+// first frame is read, not the tags before it, which may hold pictures.
+bool OpensWithLameTag(AudioFile& engine) {
+    const std::span<const uint8_t> frame =
+        engine.ImageRange(engine.FirstFrameOffset(), kFirstFrameReach);
+    const int32_t audioEnd = static_cast<int32_t>(
+        std::min<int64_t>(engine.AudioLength(), static_cast<int64_t>(frame.size())));
+    return LameTag::Find(frame, 0, std::max(audioEnd, 0)).has_value();
 }
 
 std::string Plural(int64_t n, const char* word) {
@@ -130,29 +114,26 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     const FileIdentity loaded = FileIdentity::Of(engine.FileStamp());
     // A refused value records nothing; the parser lets none through.
     ApplyChoices(engine, choices);
-    const AskedFlags asked = AskedOf(choices);
-    const ChangePlan plan = PlanChange(engine, asked, choices.firstFrameOnly);
-
-    if (plan.readFails) {
-        RewriteResult unread;
-        unread.outcome = RewriteOutcome::CannotOpen;
-        unread.message = kCannotOpenMessage;
-        unread.errorCode = ErrorCodes::kCannotRead;
-        return Failure(path, unread);
+    ChangePlan plan(AskedOf(choices));
+    // The write changes the image only; the file waits for the save.
+    const RewriteResult written = WriteHeaders(engine, choices.firstFrameOnly, &plan);
+    if (!written.ok()) {
+        if (engine.ErrorCode() == ErrorCodes::kCannotRead) {
+            RewriteResult unread;
+            unread.outcome = RewriteOutcome::CannotOpen;
+            unread.message = kCannotOpenMessage;
+            unread.errorCode = ErrorCodes::kCannotRead;
+            unread.reason = engine.ErrorReason();
+            return Failure(path, unread);
+        }
+        return Failure(path, written);
     }
+    const bool lameTag = OpensWithLameTag(engine);
 
+    // A file whose bytes would not change is not written: its time and its
+    // place in backups stay as they were.
     std::string tally = "changed";
-    if (plan.walkFails && options_.dryRun) {
-        // The write fails in memory as it would before saving; nothing reaches the file.
-        engine.WriteAllHeaders();
-        RewriteResult refused;
-        refused.outcome = RewriteOutcome::CannotRewrite;
-        refused.message = kCannotRewriteMessage;
-        refused.errorCode = engine.ErrorCode();
-        refused.reason = engine.ErrorReason();
-        return Failure(path, refused);
-    }
-    if (plan.frames == 0 && !plan.walkFails) {
+    if (!engine.ImageChanged()) {
         tally = "unchanged";
     } else if (options_.dryRun) {
         tally = "would change";
@@ -166,12 +147,11 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
                 return Failure(path, "not changed: " + error, std::nullopt);
             }
         }
-        const RewriteResult result =
-            RewriteFile(engine, path, choices.firstFrameOnly, choices.keepTimeStamps);
+        const RewriteResult result = SaveRewrite(engine, path, choices.keepTimeStamps);
         // A time that could not be put back, or a write that stopped part-way,
         // still leaves new flags in the file.
-        const bool written = result.ok() || result.left == FileLeft::PartlyRewritten;
-        if (record && written) {
+        const bool saved = result.ok() || result.left == FileLeft::PartlyRewritten;
+        if (record && saved) {
             options_.journal->RecordAfter(*record, FileIdentity::Of(engine.FileStamp()));
         }
         if (!result.ok() || result.timeNotKept) {
@@ -185,7 +165,7 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
         if (plan.checksums > 0) {
             detail += ", " + Plural(plan.checksums, "frame checksum") + " updated";
         }
-        if (plan.lameTag) {
+        if (lameTag) {
             detail += ", LAME tag checksums kept";
         }
     }

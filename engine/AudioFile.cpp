@@ -122,6 +122,7 @@ bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
         image_.reset();
     }
     changes_.Clear();
+    imageChanged_ = false;
     // A file that may only be read still loads; its save fails and says why.
     if (!file_.Open(path, forWriting) && (!forWriting || !file_.Open(path, false))) {
         return Fail(ErrorCodes::kCannotOpen, file_.Reason());
@@ -185,6 +186,7 @@ bool AudioFile::SaveToFile(const std::string& path) {
     }
     if (written) {
         changes_.Clear();
+        imageChanged_ = false;
         saveState_ = SaveState::Complete;
     }
     return written;
@@ -239,6 +241,7 @@ void AudioFile::ReleaseImage() {
     image_.reset();
     spare_ = {};
     changes_.Clear();
+    imageChanged_ = false;
     file_.Close();
 }
 
@@ -464,8 +467,8 @@ Bytes AudioFile::HeaderAt(int32_t offset) {
     return h;
 }
 
-void AudioFile::PutHeader(int32_t offset, const Bytes& newHeader, bool always) {
-    const Bytes oldHeader = HeaderAt(offset);
+void AudioFile::PutHeader(int32_t offset, const Bytes& oldHeader, const Bytes& newHeader,
+                          bool always) {
     // A protected frame's CRC covers the flags: it follows the change so that
     // a valid CRC stays valid. An unchanged header is looked at too, as a
     // rewrite cut short may have left its CRC behind. Only the flags differ
@@ -474,6 +477,7 @@ void AudioFile::PutHeader(int32_t offset, const Bytes& newHeader, bool always) {
         FrameHeader::Protected(oldHeader) ? FrameAt(offset) : std::span<const uint8_t>{};
     lameTag_.NoteHeader(offset, oldHeader, protectedFrame);
     if (oldHeader != newHeader || always) {
+        imageChanged_ = imageChanged_ || oldHeader != newHeader;
         changes_.Note(offset, oldHeader);
         image_->seek(offset, Origin::Begin);
         image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
@@ -492,6 +496,7 @@ void AudioFile::PutCrcField(int32_t offset, uint16_t value) {
     image_->read(before.data(), static_cast<int32_t>(before.size()));
     const std::array<uint8_t, 2> after{static_cast<uint8_t>(value >> 8),
                                        static_cast<uint8_t>(value & 0xFF)};
+    imageChanged_ = imageChanged_ || before != after;
     changes_.Note(offset, before);
     image_->seek(offset, Origin::Begin);
     image_->write(after.data(), static_cast<int32_t>(after.size()));
@@ -554,7 +559,7 @@ bool AudioFile::IsMpegAudio() {
 // The whole of Header is written, marked fields or not.
 // Only into MPEG audio: a file that merely starts with a sync pattern (a
 // UTF-16 text, an AAC stream) is refused before anything changes.
-bool AudioFile::WriteFirstHeader() {
+bool AudioFile::WriteFirstHeader(HeaderVisitor* visitor) {
     if (!LocateFirstFrame()) {
         return false;
     }
@@ -562,7 +567,11 @@ bool AudioFile::WriteFirstHeader() {
         return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
     BeginLameTag();
-    PutHeader(firstFrameOffset_, header_, true);
+    const Bytes first = HeaderAt(firstFrameOffset_);
+    if (visitor != nullptr) {
+        visitor->Visit(first);
+    }
+    PutHeader(firstFrameOffset_, first, header_, true);
     FinishLameTag();
     if (ReadFailed()) {
         return false;
@@ -577,7 +586,7 @@ bool AudioFile::WriteFirstHeader() {
 // without sync ends the walk with success (there is no search for a lost
 // sync); a frame whose length cannot be computed fails it, leaving the headers
 // written so far changed in the image.
-bool AudioFile::WriteAllHeaders() {
+bool AudioFile::WriteAllHeaders(HeaderVisitor* visitor) {
     if (!LocateFirstFrame()) {
         return false;
     }
@@ -592,10 +601,23 @@ bool AudioFile::WriteAllHeaders() {
         return false;
     }
     BeginLameTag();
-    PutHeader(firstFrameOffset_, header_, true);
+    const bool walked = WalkAllHeaders(visitor);
+    FinishLameTag();
+    if (!walked || ReadFailed()) {
+        return false;
+    }
+    ClearPendingFlags();
+    return true;
+}
+
+bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
+    const Bytes first = HeaderAt(firstFrameOffset_);
+    if (visitor != nullptr) {
+        visitor->Visit(first);
+    }
+    PutHeader(firstFrameOffset_, first, header_, true);
     int32_t length = GetFrameLength(header_);
     if (length == 0) {
-        FinishLameTag();
         return false;
     }
     uint16_t lengthFields = FrameHeader::LengthFields(header_);
@@ -607,28 +629,26 @@ bool AudioFile::WriteAllHeaders() {
             break; // the header would not lie wholly inside the audio and the image
         }
         const auto offset = static_cast<int32_t>(firstFrameOffset_ + next);
-        Bytes h = HeaderAt(offset);
-        if (!FrameHeader::HasSync(h)) {
+        const Bytes old = HeaderAt(offset);
+        if (!FrameHeader::HasSync(old)) {
             break;
         }
+        if (visitor != nullptr) {
+            visitor->Visit(old);
+        }
+        Bytes h = old;
         ApplyPendingFlags(h);
-        PutHeader(offset, h);
+        PutHeader(offset, old, h);
         // Neighbouring frames mostly share the fields of their length; it is
         // worked out again only when those change.
         if (const uint16_t key = FrameHeader::LengthFields(h); key != lengthFields) {
             lengthFields = key;
             length = GetFrameLength(h);
             if (length == 0) {
-                FinishLameTag();
                 return false;
             }
         }
     }
-    FinishLameTag();
-    if (ReadFailed()) {
-        return false;
-    }
-    ClearPendingFlags();
     return true;
 }
 

@@ -60,8 +60,21 @@ class AudioFile {
     bool SetEmphasis(int32_t value);
     void ClearPendingFlags();
 
-    bool WriteFirstHeader();
-    bool WriteAllHeaders();
+    // Told of every frame header a header write visits, as it was before the
+    // write, in file order: what a caller needs to know of the old flags
+    // without another walk over the frames.
+    class HeaderVisitor {
+      public:
+        virtual ~HeaderVisitor() = default;
+        virtual void Visit(const FrameHeader::Bytes& oldHeader) = 0;
+    };
+
+    bool WriteFirstHeader(HeaderVisitor* visitor = nullptr);
+    bool WriteAllHeaders(HeaderVisitor* visitor = nullptr);
+    // Whether the header writes since the load or the last complete save
+    // changed any byte of the image; a save without is a rewrite of the same
+    // bytes.
+    bool ImageChanged() const { return imageChanged_; }
 
     // Length in bytes of the frame whose header is h; 0 (and ErrorCode set)
     // when the sampling rate or bitrate is not valid.
@@ -135,7 +148,8 @@ class AudioFile {
     // Every header write goes through here: the old bytes are at hand, so
     // whatever depends on a header (checksums) can be kept in step. An
     // unchanged header is not written unless always is set.
-    void PutHeader(int32_t offset, const FrameHeader::Bytes& newHeader, bool always = false);
+    void PutHeader(int32_t offset, const FrameHeader::Bytes& oldHeader,
+                   const FrameHeader::Bytes& newHeader, bool always = false);
     // Writes a big-endian 16-bit checksum field.
     void PutCrcField(int32_t offset, uint16_t value);
     // Writes the LAME tag's checksum fields that the write operation kept valid.
@@ -144,6 +158,9 @@ class AudioFile {
     int32_t AudioEnd() const;
     // The bytes of the frame at offset that a checksum can cover, within the audio.
     std::span<const uint8_t> FrameAt(int32_t offset);
+    // The all-frames walk proper; false where a frame's length cannot be
+    // computed.
+    bool WalkAllHeaders(HeaderVisitor* visitor);
     // Prepares the LAME tag keeper for a header write operation.
     void BeginLameTag();
 
@@ -164,6 +181,7 @@ class AudioFile {
     bool originalChanged_ = false;
     bool copyrightChanged_ = false;
     bool emphasisChanged_ = false;
+    bool imageChanged_ = false;
     int32_t errorCode_ = 0;
     std::array<uint8_t, 4> header_{};
     LameTag::Keeper lameTag_;

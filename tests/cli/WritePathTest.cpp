@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli where the file system or the user acts during a rewrite: a
-// time that cannot be kept, and an interruption between files.
+// time that cannot be kept, an interruption between files, and a rewrite
+// cut short inside a file.
 #include "CliTestSupport.h"
 #include "ProcessRunner.h"
 
+#include "engine/FrameCrc.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,38 @@ TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
             EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]), Copyright::None) << i;
         }
     }
+}
+
+// Every header already holds the asked flags, but a kill stopped the write
+// of the last one's CRC: the rerun is not "unchanged", it completes the file.
+TEST_F(WritePathTest, ARewriteCutShortIsCompletedByRunningTheSameCommandAgain) {
+    FrameSpec spec;
+    spec.crc = true;
+    ByteVector before = StreamBuilder().Frames(spec, kFrames).Bytes();
+    for (size_t at = 0; at + kFrameLength <= before.size(); at += kFrameLength) {
+        const std::span<const uint8_t> frame(before.data() + at, kFrameLength);
+        const uint16_t crc = FrameCrc::Compute(frame, FrameCrc::CoveredBits(frame));
+        before[at + 4] = static_cast<uint8_t>(crc >> 8);
+        before[at + 5] = static_cast<uint8_t>(crc & 0xFF);
+    }
+    TempDir dir;
+    const std::vector<std::string> set{"set", "--no-journal", "--copyright", "1"};
+    auto run = [&](const std::string& path) {
+        std::vector<std::string> args = set;
+        args.push_back(path);
+        return Cli(args);
+    };
+    const std::string complete = dir.Write("complete.mp3", before);
+    ASSERT_EQ(run(complete).exitStatus, 0);
+    ByteVector cut = ReadFile(complete);
+    const size_t lastCrc = (kFrames - 1) * kFrameLength + 4;
+    std::copy_n(before.begin() + lastCrc, 2, cut.begin() + lastCrc);
+    const std::string path = dir.Write("cut.mp3", cut);
+
+    const ProcessResult rerun = run(path);
+    EXPECT_EQ(rerun.exitStatus, 0);
+    EXPECT_EQ(rerun.out, path + ": OK\n");
+    EXPECT_EQ(ReadFile(path), ReadFile(complete));
 }
 
 } // namespace

@@ -366,18 +366,18 @@ TEST_F(FileTest, OnlyTheFlagBitsChangeOnDisk) {
 TEST_F(FileTest, OperationsNeedingAnImageFailWithoutOne) {
     struct Operation {
         const char* what;
-        bool (AudioFile::*run)();
+        bool (*run)(AudioFile&);
     };
     const Operation operations[] = {
-        {"LocateFirstFrame", &AudioFile::LocateFirstFrame},
-        {"ReadHeader", &AudioFile::ReadHeader},
-        {"WriteFirstHeader", &AudioFile::WriteFirstHeader},
-        {"WriteAllHeaders", &AudioFile::WriteAllHeaders},
+        {"LocateFirstFrame", [](AudioFile& e) { return e.LocateFirstFrame(); }},
+        {"ReadHeader", [](AudioFile& e) { return e.ReadHeader(); }},
+        {"WriteFirstHeader", [](AudioFile& e) { return e.WriteFirstHeader(); }},
+        {"WriteAllHeaders", [](AudioFile& e) { return e.WriteAllHeaders(); }},
     };
     ASSERT_TRUE(engine_.SetCopyright(1)); // setters need no image
     for (const Operation& op : operations) {
         SCOPED_TRACE(op.what);
-        EXPECT_FALSE((engine_.*op.run)());
+        EXPECT_FALSE(op.run(engine_));
         EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kNoImage);
         EXPECT_TRUE(engine_.CopyrightChanged());
     }

@@ -315,17 +315,19 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
 }
 
 TEST_F(HeaderWriteTest, WritesThatCannotLocateChangeNothing) {
-    using Write = bool (AudioFile::*)();
+    using Write = bool (*)(AudioFile&);
     const ByteVector pcm =
         WaveFile(StreamBuilder().Frames(FrameSpec{}, 3).Bytes(), WaveLayout().Format(1));
-    for (Write write : {&AudioFile::WriteFirstHeader, &AudioFile::WriteAllHeaders}) {
+    const Write writes[] = {[](AudioFile& e) { return e.WriteFirstHeader(); },
+                            [](AudioFile& e) { return e.WriteAllHeaders(); }};
+    for (const Write write : writes) {
         ASSERT_TRUE(Load(StreamBuilder().Frames(FrameSpec{}, 2).Bytes()));
         ASSERT_TRUE(engine_.ReadHeader());
         ASSERT_TRUE(engine_.SetCopyright(1));
         ASSERT_TRUE(engine_.SetEmphasis(2));
         const FrameHeader::Bytes held = engine_.Header();
         ASSERT_TRUE(Load(pcm));
-        EXPECT_FALSE((engine_.*write)());
+        EXPECT_FALSE(write(engine_));
         EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kWavePcm);
         EXPECT_EQ(Image(), pcm);
         EXPECT_EQ(engine_.Header(), held);
@@ -335,7 +337,7 @@ TEST_F(HeaderWriteTest, WritesThatCannotLocateChangeNothing) {
 
         // A later success leaves the number of that failure.
         ASSERT_TRUE(Load(StreamBuilder().Frames(FrameSpec{}, 2).Bytes()));
-        ASSERT_TRUE((engine_.*write)());
+        ASSERT_TRUE(write(engine_));
         EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kWavePcm);
     }
 }
