@@ -20,7 +20,6 @@ class ArcCrcChange {
     bool Add(int32_t offset, uint8_t difference);
     // The change of the CRC of the range that ends at end (exclusive).
     uint16_t Until(int32_t end);
-    bool Empty() const { return change_ == 0; }
 
   private:
     // Moves the change register over zero bytes up to offset.

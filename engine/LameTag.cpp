@@ -224,8 +224,10 @@ Keeper::Writes Keeper::Finish(std::span<const uint8_t> image) {
     const Layout layout = *layout_;
     const uint16_t stored = StoredField(image, layout.musicCrcOffset);
     uint16_t musicField = stored;
-    // The music CRC fields the tag CRC may have been made with.
-    std::array<uint16_t, 4> seen{stored, stored, stored, stored};
+    // The music CRC fields the tag CRC may have been made with: the stored
+    // one, and those a rewrite cut short may have left behind.
+    std::array<uint16_t, 4> seen{stored};
+    size_t seenCount = 1;
     if (layout.musicEnd != 0 && !outOfOrder_) {
         const uint16_t change = change_.Until(layout.musicEnd);
         musicField = stored ^ change;
@@ -237,13 +239,14 @@ Keeper::Writes Keeper::Finish(std::span<const uint8_t> image) {
             if (stored == after || stored == before || stored == uniform) {
                 musicField = after;
                 seen = {stored, after, before, uniform};
+                seenCount = seen.size();
             }
         }
         if (musicField != stored) {
             writes.music = FieldWrite{layout.musicCrcOffset, musicField};
         }
     }
-    if (TagCrcHeld(seen)) {
+    if (TagCrcHeld(std::span<const uint16_t>(seen).first(seenCount))) {
         uint16_t tag = ArcCrc16::Update(
             0, image.subspan(layout.frameOffset, layout.musicCrcOffset - layout.frameOffset));
         tag = ArcCrc16::UpdateByte(tag, static_cast<uint8_t>(musicField >> 8));
