@@ -10,6 +10,7 @@
 #include "widgets/FlagItems.h"
 #include "widgets/FocusedWheel.h"
 #include "widgets/ListMark.h"
+#include "widgets/PaletteIcon.h"
 #include "widgets/PathFieldFont.h"
 #include "widgets/PathText.h"
 #include "widgets/WindowPlacement.h"
@@ -101,14 +102,21 @@ void MainWindow::createActions() {
         design.action->setShortcut(design.shortcut);
         design.action->setToolTip(design.hint);
         if (design.icon != nullptr) {
-            design.action->setIcon(QIcon(design.icon));
+            iconActions_.emplace_back(design.action, design.icon);
         }
         // Menu items show no images.
         design.action->setIconVisibleInMenu(false);
         connect(design.action, &QAction::triggered, this, design.slot);
     }
+    updateIcons();
     // The Save menu item and tool button start disabled, until a file is open.
     saveAction->setEnabled(false);
+}
+
+void MainWindow::updateIcons() {
+    for (const auto& [action, resource] : iconActions_) {
+        action->setIcon(PaletteIcon(resource, palette()));
+    }
 }
 
 void MainWindow::createMenu() {
@@ -248,6 +256,13 @@ void MainWindow::setVisible(bool visible) {
         QTimer::singleShot(0, this, &MainWindow::openFromCommandLine);
     }
     QMainWindow::setVisible(visible);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        updateIcons();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -88,6 +89,8 @@ class MainWindow : public QMainWindow, private EditorView {
     void setVisible(bool visible) override;
 
   protected:
+    // A new palette, a dark one say, draws the tool bar's icons anew.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -98,6 +101,8 @@ class MainWindow : public QMainWindow, private EditorView {
     void createMenu();
     void createToolArea();
     void createOpenDialog();
+    // The tool bar's icons in the palette's colours.
+    void updateIcons();
 
     // Height rule: the window is as high as its menu bar and tool area, never
     // more nor less, and never wider than the screen.
@@ -123,6 +128,8 @@ class MainWindow : public QMainWindow, private EditorView {
     FrameScopeDialog* frameScopeDialog_;
     TimeStampDialog* timeStampDialog_;
     AboutBox* aboutBox_;
+    // The actions with an icon, and its resource.
+    std::vector<std::pair<QAction*, QString>> iconActions_;
     std::function<void()> multipleCommand_;
     std::vector<std::string> commandLine_;
     bool shown_ = false;
