@@ -158,6 +158,8 @@ class AudioFile {
     int32_t AudioEnd() const;
     // The bytes of the frame at offset that a checksum can cover, within the audio.
     std::span<const uint8_t> FrameAt(int32_t offset);
+    // Reads the whole audio for a walk over every frame; false when the read fails.
+    bool LoadAudio();
     // The all-frames walk proper; false where a frame's length cannot be
     // computed.
     bool WalkAllHeaders(HeaderVisitor* visitor);

@@ -85,17 +85,11 @@ RestoreResult RestoreFlags(std::span<uint8_t> image, int32_t firstFrameOffset, i
     // Checked whole before anything changes.
     RunCursor check(runs);
     bool matches = true;
-    WalkFrames(view, firstFrameOffset, audioLength,
-               [&](int64_t, int64_t, const FrameHeader::Bytes& h) {
-                   if (check.Done()) {
-                       return;
-                   }
-                   const int now = FlagBits::Pack(h);
-                   if (now != check.Flags() && now != asked.ApplyTo(check.Flags())) {
-                       matches = false;
-                   }
-                   check.Next();
-               });
+    for (FrameWalk walk(view, firstFrameOffset, audioLength); !check.Done() && walk.Next();
+         check.Next()) {
+        const int now = FlagBits::Pack(walk.Header());
+        matches = matches && (now == check.Flags() || now == asked.ApplyTo(check.Flags()));
+    }
     if (!matches || !check.Done()) {
         result.outcome = RestoreOutcome::Mismatch;
         return result;
@@ -106,19 +100,15 @@ RestoreResult RestoreFlags(std::span<uint8_t> image, int32_t firstFrameOffset, i
     ImageWriter writer(image, audioEnd);
     writer.Keeper().Begin(view, firstFrameOffset, static_cast<int32_t>(audioEnd));
     RunCursor cursor(runs);
-    WalkFrames(view, firstFrameOffset, audioLength,
-               [&](int64_t, int64_t offset, const FrameHeader::Bytes& h) {
-                   if (cursor.Done()) {
-                       return;
-                   }
-                   FrameHeader::Bytes old = h;
-                   FlagBits::Unpack(old, cursor.Flags());
-                   cursor.Next();
-                   if (old != h) {
-                       writer.PutHeader(offset, old);
-                       ++result.framesChanged;
-                   }
-               });
+    for (FrameWalk walk(view, firstFrameOffset, audioLength); !cursor.Done() && walk.Next();
+         cursor.Next()) {
+        FrameHeader::Bytes old = walk.Header();
+        FlagBits::Unpack(old, cursor.Flags());
+        if (old != walk.Header()) {
+            writer.PutHeader(walk.Offset(), old);
+            ++result.framesChanged;
+        }
+    }
     const LameTag::Keeper::Writes writes = writer.Keeper().Finish(view);
     for (const auto& field : {writes.music, writes.tag}) {
         if (field) {

@@ -47,16 +47,18 @@ std::vector<WalkCase> WalkCases() {
 
 using FrameWalkTest = EngineFixture;
 
-// The walk that set plans with, check counts with and undo restores with must
-// reach exactly the headers the all-frames write writes.
+// Every reader and writer takes this walk: it must reach exactly the headers
+// the all-frames write writes, and end for the reason it met.
 TEST_F(FrameWalkTest, TheWalkVisitsExactlyTheHeadersTheAllFramesWriteWrites) {
     for (const WalkCase& c : WalkCases()) {
         ASSERT_TRUE(Load(c.bytes)) << c.name;
         ASSERT_TRUE(engine_.ReadHeader()) << c.name;
         std::vector<int64_t> visited;
-        const WalkResult walk = WalkFrames(
-            engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength(),
-            [&](int64_t, int64_t offset, const FrameHeader::Bytes&) { visited.push_back(offset); });
+        FrameWalk frames(engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength());
+        while (frames.Next()) {
+            visited.push_back(frames.Offset());
+        }
+        const WalkResult walk = frames.Result();
         const ByteVector before = Image();
         engine_.SetPrivate(1);
         const bool written = engine_.WriteAllHeaders();
@@ -84,8 +86,10 @@ TEST_F(FrameWalkTest, RestoringTheOldFlagsGivesBackTheBytesOfProtectedFrames) {
     ASSERT_TRUE(Load(original));
     ASSERT_TRUE(engine_.ReadHeader());
     FlagRunList runs;
-    WalkFrames(engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength(),
-               [&](int64_t, int64_t, const FrameHeader::Bytes& h) { runs.Add(FlagBits::Pack(h)); });
+    for (FrameWalk walk(engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength());
+         walk.Next();) {
+        runs.Add(FlagBits::Pack(walk.Header()));
+    }
     engine_.SetOriginal(1);
     engine_.SetEmphasis(3);
     ASSERT_TRUE(engine_.WriteAllHeaders());
