@@ -477,8 +477,11 @@ void AudioFile::PutHeader(int32_t offset, const Bytes& oldHeader, const Bytes& n
     const std::span<const uint8_t> protectedFrame =
         FrameHeader::Protected(oldHeader) ? FrameAt(offset) : std::span<const uint8_t>{};
     lameTag_.NoteHeader(offset, oldHeader, protectedFrame);
+    if (oldHeader != newHeader) {
+        imageChanged_ = true;
+        ++headersChanged_;
+    }
     if (oldHeader != newHeader || always) {
-        imageChanged_ = imageChanged_ || oldHeader != newHeader;
         changes_.Note(offset, oldHeader);
         image_->seek(offset, Origin::Begin);
         image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
@@ -507,7 +510,8 @@ void AudioFile::PutCrcField(int32_t offset, uint16_t value) {
 // The tag frame is the first frame; its checksum fields and what they cover
 // lie in its first bytes, which are read here so that the keeper may look at
 // them by absolute offset.
-void AudioFile::BeginLameTag() {
+void AudioFile::BeginWrite() {
+    headersChanged_ = 0;
     const int32_t end = firstFrameOffset_ + static_cast<int32_t>(FrameAt(firstFrameOffset_).size());
     lameTag_.Begin(image_->Loaded(), firstFrameOffset_, end);
 }
@@ -574,7 +578,7 @@ bool AudioFile::WriteFirstHeader(HeaderVisitor* visitor) {
     if (!IsMpegAudio()) {
         return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
-    BeginLameTag();
+    BeginWrite();
     const Bytes first = HeaderAt(firstFrameOffset_);
     if (visitor != nullptr) {
         visitor->Visit(first);
@@ -604,7 +608,7 @@ bool AudioFile::WriteAllHeaders(HeaderVisitor* visitor) {
     if (!LoadAudio()) {
         return false;
     }
-    BeginLameTag();
+    BeginWrite();
     const bool walked = WalkAllHeaders(visitor);
     FinishLameTag();
     if (!walked || ReadFailed()) {
@@ -643,6 +647,48 @@ bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
     }
     // A header whose length cannot be computed fails the write, with the reason.
     return walk.Result().end != WalkEnd::BadFrame || GetFrameLength(walk.Header()) != 0;
+}
+
+bool AudioFile::WriteFrameFlags(const std::vector<FlagRun>& runs, const AskedFlags& asked,
+                                bool wholeStream) {
+    if (!LocateFirstFrame()) {
+        return false;
+    }
+    if (!IsMpegAudio()) {
+        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
+    }
+    // The walk reads every header the runs cover; IsMpegAudio has read the
+    // first one.
+    const bool firstFrameOnly = runs.size() == 1 && runs.front().frames == 1;
+    if ((wholeStream || !firstFrameOnly) && !LoadAudio()) {
+        return false;
+    }
+    BeginWrite();
+    if (!WalkFrameFlags(runs, asked, wholeStream)) {
+        return Fail(ErrorCodes::kFramesDiffer);
+    }
+    FinishLameTag();
+    return !ReadFailed();
+}
+
+bool AudioFile::WalkFrameFlags(const std::vector<FlagRun>& runs, const AskedFlags& asked,
+                               bool wholeStream) {
+    FrameWalk walk(image_->Loaded(), firstFrameOffset_, audioLength_);
+    FlagRunReader reader(runs);
+    for (; !reader.Done(); reader.Next()) {
+        if (!walk.Next()) {
+            return false;
+        }
+        const Bytes& now = walk.Header();
+        const int old = reader.Flags();
+        if (!asked.LeftFrom(FlagBits::Pack(now), old)) {
+            return false;
+        }
+        Bytes h = now;
+        FlagBits::Unpack(h, old);
+        PutHeader(static_cast<int32_t>(walk.Offset()), now, h);
+    }
+    return !wholeStream || !walk.Next();
 }
 
 int32_t AudioFile::GetFrameLength(const Bytes& h) {

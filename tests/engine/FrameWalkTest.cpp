@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineFixture.h"
 
-#include "engine/FlagRestore.h"
 #include "engine/FrameWalk.h"
 
 #include <vector>
@@ -74,45 +73,6 @@ TEST_F(FrameWalkTest, TheWalkVisitsExactlyTheHeadersTheAllFramesWriteWrites) {
         EXPECT_EQ(visited, changed) << c.name;
         EXPECT_EQ(walk.frames, static_cast<int64_t>(visited.size())) << c.name;
     }
-}
-
-TEST_F(FrameWalkTest, RestoringTheOldFlagsGivesBackTheBytesOfProtectedFrames) {
-    FrameSpec protectedFrame = Plain();
-    protectedFrame.crc = true;
-    FrameSpec other = protectedFrame;
-    other.original = 0;
-    const ByteVector original =
-        StreamBuilder().Frames(protectedFrame, 3).Frames(other, 2).Id3v1().Bytes();
-    ASSERT_TRUE(Load(original));
-    ASSERT_TRUE(engine_.ReadHeader());
-    FlagRunList runs;
-    for (FrameWalk walk(engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength());
-         walk.Next();) {
-        runs.Add(FlagBits::Pack(walk.Header()));
-    }
-    engine_.SetOriginal(1);
-    engine_.SetEmphasis(3);
-    ASSERT_TRUE(engine_.WriteAllHeaders());
-    ByteVector image = Image();
-    ASSERT_NE(image, original);
-    const AskedFlags asked{0x07, 0x07};
-
-    const RestoreResult restored =
-        RestoreFlags(image, engine_.FirstFrameOffset(), engine_.AudioLength(), runs.Runs(), asked);
-
-    EXPECT_EQ(restored.outcome, RestoreOutcome::Restored);
-    EXPECT_EQ(restored.framesChanged, 5);
-    EXPECT_EQ(image, original);
-    ASSERT_EQ(runs.Runs().size(), 2u);
-    EXPECT_EQ(runs.Runs()[0], (FlagRun{3, 0x04}));
-
-    // A frame that holds neither its old nor its new flags means another writer.
-    ByteVector foreign = original;
-    foreign[3] |= 0x08; // copyright, which the rewrite did not ask for
-    const RestoreResult refused = RestoreFlags(foreign, engine_.FirstFrameOffset(),
-                                               engine_.AudioLength(), runs.Runs(), asked);
-    EXPECT_EQ(refused.outcome, RestoreOutcome::Mismatch);
-    EXPECT_TRUE(refused.changed.empty());
 }
 
 } // namespace

@@ -330,4 +330,50 @@ TEST_F(LameTagEngineTest, RunningAnInterruptedRewriteAgainCompletesIt) {
     }
 }
 
+// Writing back the flags a rewrite found (undo) gives the bytes before it
+// exactly, checksums included, also where the rewrite or the write back was
+// cut short: both write in file order, or lose any of their pages.
+TEST_F(LameTagEngineTest, WritingTheOldFlagsBackGivesTheBytesBeforeTheRewrite) {
+    for (const bool crc : {false, true}) {
+        const LameStream before = MakeLameStream(crc, 6);
+        const ByteVector complete = Written(before, true).bytes;
+        const std::vector<FlagRun> runs{{7, 0x04}}; // original, as every frame was
+        const AskedFlags asked{0x0B, 0x09};         // copyright 1, emphasis 1, as Written asks
+        const size_t tag = before.start;
+        const size_t music = tag + kLameFrameSize;
+        const size_t middle = music + 3 * kLameFrameSize;
+        // from's bytes in [begin, end), base's elsewhere.
+        auto mixed = [](const ByteVector& base, const ByteVector& from, size_t begin, size_t end) {
+            ByteVector bytes = base;
+            std::copy(from.begin() + static_cast<std::ptrdiff_t>(begin),
+                      from.begin() + static_cast<std::ptrdiff_t>(end),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(begin));
+            return bytes;
+        };
+        struct Case {
+            const char* what;
+            ByteVector bytes;
+        };
+        const Case cases[] = {
+            {"the rewrite whole", complete},
+            {"the rewrite cut short in a header", mixed(before.bytes, complete, tag, middle + 3)},
+            {"the rewrite's music, not its tag frame",
+             mixed(before.bytes, complete, music, complete.size())},
+            {"the write back cut short after the tag frame",
+             mixed(complete, before.bytes, tag, music)},
+            {"the write back cut short in a header",
+             mixed(complete, before.bytes, tag, middle + 3)},
+            {"the write back's music, not its tag frame",
+             mixed(complete, before.bytes, music, complete.size())},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (crc ? ", protected" : ""));
+            ASSERT_TRUE(Load(c.bytes));
+            ASSERT_TRUE(engine_.ReadHeader());
+            EXPECT_TRUE(engine_.WriteFrameFlags(runs, asked, true));
+            EXPECT_EQ(Image(), before.bytes);
+        }
+    }
+}
+
 } // namespace
