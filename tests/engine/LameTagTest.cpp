@@ -357,6 +357,8 @@ TEST_F(LameTagEngineTest, WritingTheOldFlagsBackGivesTheBytesBeforeTheRewrite) {
         const Case cases[] = {
             {"the rewrite whole", complete},
             {"the rewrite cut short in a header", mixed(before.bytes, complete, tag, middle + 3)},
+            {"the rewrite cut short between a header and its CRC",
+             mixed(before.bytes, complete, tag, middle + 4)},
             {"the rewrite's music, not its tag frame",
              mixed(before.bytes, complete, music, complete.size())},
             {"the write back cut short after the tag frame",
