@@ -20,7 +20,9 @@ namespace velmora {
 
 // The audio header engine: one audio file's image, where its MPEG audio
 // starts, its first frame header with pending flag changes, and the writes of
-// those changes into the first or every frame header.
+// those changes into the first or every frame header, or of flags recorded
+// frame by frame. Frames past the first are found only by FrameWalk, and a
+// header is changed only through PutHeader.
 //
 // The file stays open from the load until the next load or ReleaseImage, and
 // the image reads its bytes through that one descriptor as they are needed.
