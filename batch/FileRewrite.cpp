@@ -89,6 +89,13 @@ RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
 }
 
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp) {
+    return SaveRewrite(engine, path,
+                       notUpdateTimeStamp ? std::optional(engine.LoadedLastWriteTime())
+                                          : std::nullopt);
+}
+
+RewriteResult SaveRewrite(AudioFile& engine, const std::string& path,
+                          std::optional<timespec> lastWrite) {
     const InterruptGuard holdSignals;
     if (!engine.SaveToFile(path)) {
         RewriteResult result = Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage,
@@ -97,7 +104,7 @@ RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUp
         return result;
     }
     RewriteResult result;
-    if (notUpdateTimeStamp && !engine.RestoreLastWriteTime(engine.LoadedLastWriteTime())) {
+    if (lastWrite && !engine.RestoreLastWriteTime(*lastWrite)) {
         result.timeNotKept = true;
         result.reason = engine.ErrorReason();
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -86,6 +87,10 @@ RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
 // time the file had at the load back. Fails with kCannotRewriteMessage when
 // the save fails. SIGINT, SIGTERM and SIGHUP wait until the file is complete.
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp);
+// The same save, putting lastWrite back as the file's last-write time when
+// given: undo puts back the time the file had before a rewrite.
+RewriteResult SaveRewrite(AudioFile& engine, const std::string& path,
+                          std::optional<timespec> lastWrite);
 
 // What the command line adds to a result's message, or empty: the time that
 // could not be kept, a file changed on disk, or what a failed write left.

@@ -27,6 +27,20 @@ const char* StateOf(const JournalRun& run) {
     return "done";
 }
 
+// "put back" only where the file's bytes were written.
+const char* ResultWord(FileRestoreOutcome outcome) {
+    switch (outcome) {
+    case FileRestoreOutcome::AlreadyRestored:
+        return "already put back";
+    case FileRestoreOutcome::NothingToPutBack:
+        return "nothing to put back";
+    case FileRestoreOutcome::Restored:
+    case FileRestoreOutcome::Failed:
+        break;
+    }
+    return "put back";
+}
+
 int ListRuns(const CommandLine& command, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& id : ListRunIds()) {
@@ -130,26 +144,23 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
             continue;
         }
         FileReport report;
-        report.tally = "put back";
+        report.tally = ResultWord(result.outcome);
         if (command.json) {
             nlohmann::ordered_json line = ResultJson(file.path, {}, std::nullopt);
-            line["result"] =
-                result.outcome == FileRestoreOutcome::Restored ? "put back" : "already put back";
+            line["result"] = report.tally;
             line["frames_changed"] = result.framesChanged;
             report.out = JsonLine(line);
         } else if (!quiet) {
-            report.out =
-                PathForText(file.path) + ": " +
-                (result.outcome == FileRestoreOutcome::Restored ? "put back" : "already put back") +
-                (command.verbosity == Verbosity::Verbose
-                     ? " (" + std::to_string(result.framesChanged) + " frame headers)"
-                     : "") +
-                '\n';
+            report.out = PathForText(file.path) + ": " + report.tally +
+                         (command.verbosity == Verbosity::Verbose
+                              ? " (" + std::to_string(result.framesChanged) + " frame headers)"
+                              : "") +
+                         '\n';
         }
         output.Emit(report);
     }
     HandOnToEarlierRuns(*id, putBack);
-    output.Summary({"put back", "failed"});
+    output.Summary({"put back", "already put back", "nothing to put back", "failed"});
     if (output.Status() == 0) {
         MarkUndone(*id);
     }

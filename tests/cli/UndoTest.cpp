@@ -107,8 +107,9 @@ TEST_F(UndoTest, AFileChangedSinceTheRunIsRefusedAndTheOthersArePutBack) {
     const std::string edited = Plain("edited.mp3");
     const ByteVector keptBefore = ReadFile(kept);
     ASSERT_EQ(Cli({"set", "--copyright", "1", kept, edited}).exitStatus, 0);
-    // Another program sets the same flag again, which keeps the bytes but not the file's times.
-    const ByteVector editedNow = ReadFile(edited);
+    // Another program sets a flag of its own in one frame.
+    ByteVector editedNow = ReadFile(edited);
+    editedNow[kFrameLength + 3] |= 0x01;
     WriteBytes(edited, editedNow);
 
     const ProcessResult run = Cli({"undo"});
@@ -124,6 +125,56 @@ TEST_F(UndoTest, AFileChangedSinceTheRunIsRefusedAndTheOthersArePutBack) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]["files"], 2);
     EXPECT_EQ(runs[0]["state"], "done") << "a run with a file refused is not undone";
+}
+
+// Whether a file is still as the run left it is told by its frames, not by
+// its times or its tags: only a change of the frames the run wrote refuses it.
+TEST_F(UndoTest, TheFramesTheRunWroteDecideNotTheClockNorTheTags) {
+    const ByteVector frames = StreamBuilder().Frames(Frame(), 5).Bytes();
+    const ByteVector tagged = StreamBuilder().Id3v2(100).Raw(frames).Bytes();
+    const std::string touched = dir_.Write("touched.mp3", frames);
+    const std::string retagged = dir_.Write("retagged.mp3", tagged);
+    const std::string shortened = dir_.Write("shortened.mp3", frames);
+    const std::string replaced = dir_.Write("replaced.mp3", frames);
+    const std::string reverted = dir_.Write("reverted.mp3", frames);
+    const timespec old{1300000000, 5};
+    SetModificationTime(touched, old);
+    ASSERT_EQ(Cli({"set", "--copyright", "1", touched, retagged, shortened, replaced, reverted})
+                  .exitStatus,
+              0);
+    const ByteVector written = ReadFile(touched);
+    ByteVector text{0xFF, 0xFE};
+    for (const char c : std::string("Notes, in UTF-16, in place of the song.\n")) {
+        text.push_back(static_cast<uint8_t>(c));
+        text.push_back(0);
+    }
+    SetModificationTime(touched, {1400000000, 0});
+    // A tagger writes a new file with a larger tag and an ID3v1 tag, and
+    // renames it over the old one.
+    const ByteVector retaggedNow =
+        StreamBuilder().Id3v2(400).Raw(ByteVector(written)).Id3v1().Bytes();
+    WriteBytes(retagged + ".new", retaggedNow);
+    ASSERT_EQ(::rename((retagged + ".new").c_str(), retagged.c_str()), 0);
+    WriteBytes(shortened, ByteVector(written.begin(), written.end() - kFrameLength));
+    WriteBytes(replaced, text);
+    WriteBytes(reverted, frames);
+
+    const ProcessResult run = Cli({"undo"});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, touched + ": put back\n" + retagged + ": put back\n" + reverted +
+                           ": nothing to put back\n");
+    const std::vector<std::string> errors = Lines(run.err);
+    ASSERT_EQ(errors.size(), 3u) << run.err;
+    EXPECT_EQ(errors[0], "velmora-cli: " + shortened + ": changed since the run; not put back");
+    EXPECT_EQ(errors[1].rfind("velmora-cli: " + replaced + ": not MPEG audio", 0), 0u) << errors[1];
+    EXPECT_EQ(errors[2], "velmora-cli: 5 files: 2 put back, 1 nothing to put back, 2 failed");
+    EXPECT_TRUE(ReadFile(touched) == frames);
+    EXPECT_TRUE(SameTime(ModificationTime(touched), old));
+    EXPECT_TRUE(ReadFile(retagged) == StreamBuilder().Id3v2(400).Raw(frames).Id3v1().Bytes());
+    EXPECT_TRUE(ReadFile(shortened).size() == frames.size() - kFrameLength);
+    EXPECT_TRUE(ReadFile(replaced) == text);
+    EXPECT_TRUE(ReadFile(reverted) == frames);
 }
 
 TEST_F(UndoTest, ARunCutOffBeforeAFileWasRecordedDoneCanStillBeUndone) {

@@ -19,6 +19,7 @@
 
 using namespace velmora;
 using namespace testsupport;
+using namespace clitest;
 
 namespace {
 
