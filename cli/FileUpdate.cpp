@@ -2,6 +2,7 @@
 #include "cli/FileUpdate.h"
 
 #include "cli/FailureText.h"
+#include "cli/FaultText.h"
 #include "cli/FileIdentity.h"
 #include "cli/FileReading.h"
 #include "cli/PathText.h"
@@ -9,18 +10,13 @@
 #include "cli/RunJournal.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
-#include "engine/LameTag.h"
 
 #include <unistd.h>
 
-#include <algorithm>
 
 namespace velmora {
 
 namespace {
-
-// No frame is longer than this: 2881 bytes at most, a free-format one included.
-constexpr int32_t kFirstFrameReach = 4096;
 
 // What writing the asked flags changes, tallied from the old headers as the
 // engine's write visits them.
@@ -33,32 +29,31 @@ class ChangePlan : public AudioFile::HeaderVisitor {
         oldFlags.Add(old);
         if (asked_.ApplyTo(old) != old) {
             ++frames;
-            if (FrameHeader::Protected(h)) {
-                ++checksums;
-            }
         }
     }
 
-    int64_t frames = 0;    // frame headers that change
-    int64_t checksums = 0; // of those, frames whose CRC-16 follows
-    FlagRunList oldFlags;  // the old flags of every frame the write reaches
+    int64_t frames = 0;   // frame headers that change
+    FlagRunList oldFlags; // the old flags of every frame the write reaches
 
   private:
     AskedFlags asked_;
 };
 
-// Whether the stream opens with a LAME tag, whose checksums follow. Only the
-// first frame is read, not the tags before it, which may hold pictures.
-bool OpensWithLameTag(AudioFile& engine) {
-    const std::span<const uint8_t> frame =
-        engine.ImageRange(engine.FirstFrameOffset(), kFirstFrameReach);
-    const int32_t audioEnd = static_cast<int32_t>(
-        std::min<int64_t>(engine.AudioLength(), static_cast<int64_t>(frame.size())));
-    return LameTag::Find(frame, 0, std::max(audioEnd, 0)).has_value();
-}
-
 std::string Plural(int64_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// Gaps named one by one in a line stop at this many.
+constexpr size_t kGapsNamed = 5;
+
+// "2 gaps of junk skipped at byte 83400, 166800"
+std::string GapsText(const std::vector<StreamGap>& gaps) {
+    std::string text =
+        Plural(static_cast<int64_t>(gaps.size()), "gap") + " of junk skipped at byte";
+    for (size_t i = 0; i < gaps.size() && i < kGapsNamed; ++i) {
+        text += (i == 0 ? " " : ", ") + std::to_string(gaps[i].offset);
+    }
+    return text + (gaps.size() > kGapsNamed ? ", ..." : "");
 }
 
 std::string AbsolutePath(std::string path) {
@@ -128,7 +123,8 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
         }
         return Failure(path, written);
     }
-    const bool lameTag = OpensWithLameTag(engine);
+    // What the write changed, LAME tag checksums included.
+    const int64_t checksums = engine.ChecksumsChanged();
 
     // A file whose bytes would not change is not written: its time and its
     // place in backups stay as they were.
@@ -162,11 +158,11 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     std::string detail;
     if (tally != "unchanged") {
         detail = Plural(plan.frames, "frame header") + (tally == "changed" ? " rewritten" : "");
-        if (plan.checksums > 0) {
-            detail += ", " + Plural(plan.checksums, "frame checksum") + " updated";
+        if (checksums > 0) {
+            detail += ", " + Plural(checksums, "checksum") + " updated";
         }
-        if (lameTag) {
-            detail += ", LAME tag checksums kept";
+        if (!engine.Gaps().empty()) {
+            detail += "; " + GapsText(engine.Gaps());
         }
     }
     FileReport report;
@@ -175,7 +171,8 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
         nlohmann::ordered_json line = ResultJson(path, {}, std::nullopt);
         line["result"] = tally;
         line["frames_changed"] = plan.frames;
-        line["checksums_updated"] = plan.checksums;
+        line["checksums_updated"] = checksums;
+        AddGapsJson(line, engine.Gaps());
         report.out = JsonLine(line);
     } else if (!options_.quiet) {
         const std::string word = tally == "changed" ? "OK" : tally;

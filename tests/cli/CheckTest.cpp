@@ -97,8 +97,8 @@ TEST_F(CheckTest, MixedFlagsBadChecksumsAndABrokenStreamAreFound) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], mixed + ": mixed flags; 3 frames; private No; original No 1, Yes 2; "
                                 "copyright No; emphasis None");
-    EXPECT_EQ(lines[1], broken + ": OK; 2 frames; private No; original Yes; copyright No; "
-                                 "emphasis None; the stream breaks at byte 834 (no frame sync)");
+    EXPECT_EQ(lines[1], broken + ": gaps; 4 frames; private No; original Yes; copyright No; "
+                                 "emphasis None; 1 gap (1 byte), the first at byte 834");
     const json line = json::parse(crc.out);
     EXPECT_EQ(crc.exitStatus, 1);
     EXPECT_EQ(line["healthy"], false);

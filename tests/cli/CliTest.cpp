@@ -56,7 +56,8 @@ TEST_F(CliTest, ShowLeadsWithTheFlagsPlayersSeeAndSendsFailuresToStandardError) 
     EXPECT_EQ(
         Lines(run.err),
         (std::vector<std::string>{
-            "velmora-cli: " + text + ": not MPEG audio: no frame sync where the audio should start",
+            "velmora-cli: " + text +
+                ": not MPEG audio: no frame sync where the audio should start (at byte 0)",
             "velmora-cli: " + missing + ": cannot open: No such file or directory",
             "velmora-cli: 4 files: 2 read, 2 failed",
         }));
@@ -116,7 +117,8 @@ TEST_F(CliTest, ShowJsonPutsTheFlagsPlayersSeeInOnePlaceBesideTheFirstFrame) {
     EXPECT_EQ(lines[3],
               (json{{"path", text},
                     {"ok", false},
-                    {"error", "not MPEG audio: no frame sync where the audio should start"},
+                    {"error",
+                     "not MPEG audio: no frame sync where the audio should start (at byte 0)"},
                     {"error_code", 10}}));
     EXPECT_EQ(lines[4]["error"], "cannot open: No such file or directory");
     EXPECT_EQ(lines[4]["error_code"], nullptr);
@@ -227,7 +229,7 @@ TEST_F(CliTest, VerboseTellsFramesAndChecksumsAndQuietOnlyErrors) {
     const ProcessResult verbose = Cli({"set", "-v", "--copyright", "1", path});
     const ProcessResult quiet = Cli({"set", "-q", "--copyright", "0", path, missing});
 
-    EXPECT_EQ(verbose.out, path + ": OK (3 frame headers rewritten, 3 frame checksums updated)\n");
+    EXPECT_EQ(verbose.out, path + ": OK (3 frame headers rewritten, 3 checksums updated)\n");
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "velmora-cli: " + missing + ": cannot open: No such file or directory\n");
     EXPECT_EQ(quiet.exitStatus, 1);
