@@ -13,7 +13,6 @@
 
 #include <unistd.h>
 
-
 namespace velmora {
 
 namespace {

@@ -53,14 +53,13 @@ TEST_F(CliTest, ShowLeadsWithTheFlagsPlayersSeeAndSendsFailuresToStandardError) 
                       "; Info tag frame first: private No, original No, copyright No, "
                       "emphasis None",
               }));
-    EXPECT_EQ(
-        Lines(run.err),
-        (std::vector<std::string>{
-            "velmora-cli: " + text +
-                ": not MPEG audio: no frame sync where the audio should start (at byte 0)",
-            "velmora-cli: " + missing + ": cannot open: No such file or directory",
-            "velmora-cli: 4 files: 2 read, 2 failed",
-        }));
+    EXPECT_EQ(Lines(run.err),
+              (std::vector<std::string>{
+                  "velmora-cli: " + text +
+                      ": not MPEG audio: no frame sync where the audio should start (at byte 0)",
+                  "velmora-cli: " + missing + ": cannot open: No such file or directory",
+                  "velmora-cli: 4 files: 2 read, 2 failed",
+              }));
     EXPECT_EQ(Cli({"show", plain}).exitStatus, 0);
 }
 
@@ -114,12 +113,12 @@ TEST_F(CliTest, ShowJsonPutsTheFlagsPlayersSeeInOnePlaceBesideTheFirstFrame) {
     EXPECT_EQ(lines[2]["tag_frame"], "Info");
     EXPECT_EQ(lines[2]["audio"], nullptr);
     EXPECT_EQ(lines[2]["flags"], lines[2]["first_frame"]);
-    EXPECT_EQ(lines[3],
-              (json{{"path", text},
-                    {"ok", false},
-                    {"error",
-                     "not MPEG audio: no frame sync where the audio should start (at byte 0)"},
-                    {"error_code", 10}}));
+    EXPECT_EQ(
+        lines[3],
+        (json{{"path", text},
+              {"ok", false},
+              {"error", "not MPEG audio: no frame sync where the audio should start (at byte 0)"},
+              {"error_code", 10}}));
     EXPECT_EQ(lines[4]["error"], "cannot open: No such file or directory");
     EXPECT_EQ(lines[4]["error_code"], nullptr);
     EXPECT_EQ(run.exitStatus, 1);
