@@ -17,6 +17,7 @@
 #include <cstring>
 #include <iomanip>
 #include <sstream>
+#include <tuple>
 
 namespace velmora {
 
@@ -174,10 +175,7 @@ std::vector<std::string> RunIdsOf(int folder, std::vector<std::string>& warnings
         ids.push_back(name.substr(0, name.size() - suffix.size()));
     }
     ::closedir(dir);
-    // Ids are the start time, then a number: sort the number as a number.
-    std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
-        return std::make_pair(a.size(), a) < std::make_pair(b.size(), b);
-    });
+    std::sort(ids.begin(), ids.end(), RunBefore);
     return ids;
 }
 
@@ -199,6 +197,16 @@ bool EndsUndone(int fd, int64_t size) {
 }
 
 } // namespace
+
+bool RunBefore(const std::string& a, const std::string& b) {
+    // The start time, then a number that tells runs of the same second apart,
+    // compared as a number.
+    const auto key = [](const std::string& id) {
+        const size_t dash = std::min(id.rfind('-'), id.size());
+        return std::make_tuple(id.substr(0, dash), id.size() - dash, id.substr(dash));
+    };
+    return key(a) < key(b);
+}
 
 size_t JournalRun::FilesToUndo() const {
     return static_cast<size_t>(std::count_if(files.begin(), files.end(), [](const JournalFile& f) {
@@ -265,10 +273,8 @@ std::unique_ptr<RunJournal> RunJournal::Begin(const AskedFlags& asked, bool firs
                         {"first_frame", firstFrameOnly},
                         {"mask", asked.mask},
                         {"values", asked.values}};
-        // The head on the disk, and the journal's name in its folder, so that
-        // a power loss cannot take the journal while leaving the files written.
-        if (!WriteAll(fd.get(), Dump(head)) || ::fdatasync(fd.get()) != 0 ||
-            ::fsync(folder.get()) != 0) {
+        // The head reaches the disk with the first group of records.
+        if (!WriteAll(fd.get(), Dump(head))) {
             error = JournalPath(id) + ": " + std::strerror(errno);
             ::unlinkat(folder.get(), FileName(id).c_str(), 0);
             return nullptr;
@@ -286,12 +292,6 @@ std::unique_ptr<RunJournal> RunJournal::Open(const std::string& id, std::string&
         return nullptr;
     }
     return std::unique_ptr<RunJournal>(new RunJournal(std::move(folder), std::move(fd), id));
-}
-
-RunJournal::~RunJournal() {
-    if (fd_.valid()) {
-        ::fdatasync(fd_.get());
-    }
 }
 
 void RunJournal::Append(const std::string& line) {
@@ -319,10 +319,14 @@ int64_t RunJournal::Record(const std::string& path, const FileIdentity& identity
 bool RunJournal::Sync(std::string& error) {
     std::lock_guard lock(mutex_);
     const std::string lines = std::exchange(pending_, {});
-    if (!WriteAll(fd_.get(), lines) || ::fdatasync(fd_.get()) != 0) {
+    // The first time, the journal's name in its folder too, so that a power
+    // loss cannot take the journal while leaving the files written.
+    if (!WriteAll(fd_.get(), lines) || ::fdatasync(fd_.get()) != 0 ||
+        (!synced_ && ::fsync(folder_.get()) != 0)) {
         error = "cannot write the undo journal " + JournalPath(id_) + ": " + std::strerror(errno);
         return false;
     }
+    synced_ = true;
     return true;
 }
 
@@ -444,6 +448,14 @@ std::optional<JournalRun> ReadRun(const std::string& id, std::string& error) {
         return std::nullopt;
     }
     return run;
+}
+
+bool IsUndone(const std::string& id) {
+    FileDescriptor folder;
+    std::string error;
+    const FileDescriptor fd = OpenRun(id, O_RDONLY, folder, error);
+    struct stat st {};
+    return fd.valid() && ::fstat(fd.get(), &st) == 0 && EndsUndone(fd.get(), st.st_size);
 }
 
 std::vector<std::string> PruneJournals(int maxAgeDays, int64_t maxBytes) {

@@ -62,18 +62,20 @@ struct JournalRun {
 };
 
 // A journal open for appending: a new run's, or a recorded run's for undo.
-// Lines go out as they come, but wait for the disk only where said.
+// Lines go out as they come, and only Sync waits for the disk: what a line
+// after a file's record says (what the write left, what undo did) may be
+// lost to a power loss, and undo then finds it out from the file.
 class RunJournal {
   public:
-    // Creates a new journal and writes its head to the disk; none, with the
-    // system's reason in error, when it cannot.
+    // Creates a new journal and writes its head, which reaches the disk with
+    // the first Sync; none, with the system's reason in error, when it cannot.
     static std::unique_ptr<RunJournal> Begin(const AskedFlags& asked, bool firstFrameOnly,
                                              std::string& error);
     // Opens the journal of a recorded run to append to it.
     static std::unique_ptr<RunJournal> Open(const std::string& id, std::string& error);
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
-    ~RunJournal();
+    ~RunJournal() = default;
 
     // Adds the record of a file about to be rewritten to the group that Sync
     // writes, and returns the record's number. The file must wait for Sync.
@@ -105,13 +107,20 @@ class RunJournal {
     int64_t records_ = 0;
     int64_t written_ = 0;
     std::string pending_; // records not yet synced
+    bool synced_ = false;
     std::mutex mutex_;
 };
+
+// Whether run a began before run b, by their ids.
+bool RunBefore(const std::string& a, const std::string& b);
 
 // The recorded runs that can be trusted, oldest first; each journal that
 // cannot (or the whole folder) is left out with a line in warnings.
 std::vector<std::string> ListRunIds(std::vector<std::string>& warnings);
 std::optional<JournalRun> ReadRun(const std::string& id, std::string& error);
+// Whether the run's journal says it is undone, read from its end alone: far
+// cheaper than ReadRun for a large journal.
+bool IsUndone(const std::string& id);
 
 // Removes the journals of runs older than maxAgeDays and, while all journals
 // together take more than maxBytes, those of undone runs, oldest first: a run

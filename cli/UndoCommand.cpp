@@ -63,9 +63,8 @@ std::vector<ChosenRun> RunsToUndo(const CommandLine& command, const std::vector<
     std::vector<ChosenRun> chosen;
     if (!command.runs.empty()) {
         std::vector<std::string> named = command.runs;
-        std::sort(named.begin(), named.end(), [](const std::string& a, const std::string& b) {
-            return std::make_pair(a.size(), a) > std::make_pair(b.size(), b);
-        });
+        std::sort(named.begin(), named.end(),
+                  [](const std::string& a, const std::string& b) { return RunBefore(b, a); });
         named.erase(std::unique(named.begin(), named.end()), named.end());
         for (const std::string& id : named) {
             ChosenRun run{id, std::nullopt, {}};
@@ -111,6 +110,9 @@ void HandOnToEarlierRuns(const std::string& id, const std::vector<std::string>& 
     for (const std::string& earlier : ids) {
         if (earlier == id) {
             break;
+        }
+        if (IsUndone(earlier)) {
+            continue;
         }
         std::string error;
         const std::optional<JournalRun> run = ReadRun(earlier, error);

@@ -289,6 +289,24 @@ TEST_F(UndoTest, AfterAPartialUndoTheRunIsNotDoneAndABareUndoMovesOnToTheRunBefo
     EXPECT_NE(none.err.find("no recorded run to undo"), std::string::npos) << none.err;
 }
 
+// The tenth run of one second came before the first run of the next.
+TEST_F(UndoTest, RunsAreOrderedByTheirStartThenByTheirNumber) {
+    const std::string older = Plain("older.mp3");
+    const std::string newer = Plain("newer.mp3");
+    ASSERT_EQ(Cli({"set", "--copyright", "1", older}).exitStatus, 0);
+    fs::rename(JournalFolder() + "/" + RunNames().at(0) + ".jsonl",
+               JournalFolder() + "/20250301-120000-10.jsonl");
+    ASSERT_EQ(Cli({"set", "--copyright", "1", newer}).exitStatus, 0);
+    fs::rename(JournalFolder() + "/" + RunNames().at(1) + ".jsonl",
+               JournalFolder() + "/20250301-120001-1.jsonl");
+
+    const std::vector<std::string> runs = RunNames();
+    const ProcessResult undo = Cli({"undo"});
+
+    EXPECT_EQ(runs, (std::vector<std::string>{"20250301-120000-10", "20250301-120001-1"}));
+    EXPECT_EQ(undo.out, newer + ": put back\n");
+}
+
 TEST_F(UndoTest, ArgumentsUndoWouldIgnoreAreUsageErrors) {
     const std::vector<std::vector<std::string>> lines{{"undo", "--list", "extra"},
                                                       {"undo", "--list", "-v"},
