@@ -165,6 +165,21 @@ FileReport FileUpdate::Save(AudioFile& engine, const std::string& path, const Pl
     return Done(path, "changed", plan);
 }
 
+FileReport FileUpdate::ReadAgainAndSave(AudioFile& engine, const std::string& path,
+                                        const PlannedUpdate& plan,
+                                        std::optional<int64_t> record) const {
+    const PlannedUpdate again = Plan(engine, path);
+    // The record holds the flags the file had when planned: only that file may be written.
+    if (again.write && again.loaded.SameState(plan.loaded)) {
+        return Save(engine, path, again, record);
+    }
+    if (record) {
+        options_.journal->RecordNotWritten(*record);
+    }
+    return again.write ? Failure(path, AudioFile::kChangedOnDisk, ErrorCodes::kCannotWrite)
+                       : again.report;
+}
+
 FileReport FileUpdate::Done(const std::string& path, const std::string& tally,
                             const PlannedUpdate& plan) const {
     std::string detail;

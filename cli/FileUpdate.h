@@ -57,6 +57,10 @@ class FileUpdate {
     // record is the file's journal record, none without a journal.
     FileReport Save(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
                     std::optional<int64_t> record) const;
+    // Save for an engine that no longer holds the planned file: it is read
+    // and planned again, and written only when still as planned.
+    FileReport ReadAgainAndSave(AudioFile& engine, const std::string& path,
+                                const PlannedUpdate& plan, std::optional<int64_t> record) const;
     FileReport Failure(const std::string& path, const std::string& text,
                        std::optional<int32_t> errorCode) const;
 

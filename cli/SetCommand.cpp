@@ -9,9 +9,6 @@
 #include "cli/UpdateGroups.h"
 #include "platform/InterruptWatch.h"
 
-#include <malloc.h>
-
-#include <limits>
 #include <memory>
 #include <ostream>
 
@@ -52,11 +49,6 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
         options.journal = journal.get();
     }
 
-    // The images of a group's files are freed together once it is written.
-    // Taken from the heap and never handed back to the system, that memory
-    // serves the next group without being unmapped and faulted in again.
-    ::mallopt(M_MMAP_THRESHOLD, UpdateGroups::kGroupBytes / 2);
-    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     const FileUpdate update(options);
     // SIGINT, SIGTERM and SIGHUP stop the run between two files, never inside one.
     InterruptWatch::Install();
