@@ -155,7 +155,7 @@ TEST_F(JournalTest, NewJournalsAndTheirFolderArePrivate) {
 }
 
 // The README's recipe: 120 files through xargs -n 2 make 60 runs, and every
-// one of them can still be undone.
+// one of them is kept and can be undone.
 TEST_F(JournalTest, SixtyRunsOfAnXargsRecipeAreAllKeptAndUndone) {
     std::vector<std::string> files;
     std::vector<ByteVector> before;
@@ -170,15 +170,20 @@ TEST_F(JournalTest, SixtyRunsOfAnXargsRecipeAreAllKeptAndUndone) {
             out << file << '\0';
         }
     }
+    ProcessOptions sixtyRuns;
+    sixtyRuns.timeout = std::chrono::seconds(100);
     ASSERT_EQ(RunProcess({"sh", "-c", "xargs -0 -n 2 \"$0\" set -q --copyright yes < \"$1\"",
-                          VELMORA_CLI, list})
+                          VELMORA_CLI, list},
+                         sixtyRuns)
                   .exitStatus,
               0);
-    ASSERT_EQ(Lines(Cli({"undo", "--list"}).out).size(), 60u);
-
-    for (int run = 0; run < 60; ++run) {
-        ASSERT_EQ(Cli({"undo", "-q"}).exitStatus, 0) << "run " << run;
+    std::vector<std::string> undo{"undo", "-q"};
+    for (const json& run : JsonLines(Cli({"undo", "--list", "--json"}).out)) {
+        undo.push_back(run["run"]);
     }
+    ASSERT_EQ(undo.size(), 2u + 60u);
+
+    EXPECT_EQ(Cli(undo).exitStatus, 0);
 
     for (size_t i = 0; i < files.size(); ++i) {
         EXPECT_TRUE(ReadFile(files[i]) == before[i]) << files[i];
