@@ -174,21 +174,21 @@ TEST_F(UndoTest, TheJournalIsCompactAndNoJournalOrADryRunLeavesNone) {
     EXPECT_EQ(Cli({"undo"}).exitStatus, 0);
 }
 
-// The run names undo --list gives, oldest first.
-std::vector<std::string> RunNames() {
-    std::vector<std::string> names;
+// What undo --list --json gives under key for each run, oldest first.
+std::vector<std::string> Listed(const char* key) {
+    std::vector<std::string> values;
     for (const json& run : JsonLines(Cli({"undo", "--list", "--json"}).out)) {
-        names.push_back(run["run"]);
+        values.push_back(run[key]);
     }
-    return names;
+    return values;
+}
+
+std::vector<std::string> RunNames() {
+    return Listed("run");
 }
 
 std::vector<std::string> RunStates() {
-    std::vector<std::string> states;
-    for (const json& run : JsonLines(Cli({"undo", "--list", "--json"}).out)) {
-        states.push_back(run["state"]);
-    }
-    return states;
+    return Listed("state");
 }
 
 TEST_F(UndoTest, SeveralRunsNamedInAnyOrderAreUndoneNewestFirst) {
