@@ -3,7 +3,6 @@
 
 #include "cli/CommandLine.h"
 #include "cli/FileUpdate.h"
-#include "cli/OrderedWork.h"
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
 #include "cli/UpdateGroups.h"
