@@ -3,10 +3,9 @@
 
 #include "cli/CommandLine.h"
 #include "cli/FileUpdate.h"
-#include "cli/OrderedWork.h"
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
-#include "engine/AudioFile.h"
+#include "cli/UpdateGroups.h"
 #include "platform/InterruptWatch.h"
 
 #include <memory>
@@ -16,9 +15,10 @@ namespace velmora {
 
 namespace {
 
-// Journals older than this, or beyond this many, are removed when a run begins.
+// When a run begins, the journals of runs older than this are removed, and
+// those of undone runs while all journals together take more than this.
 constexpr int kJournalDays = 30;
-constexpr size_t kJournalCount = 50;
+constexpr int64_t kJournalBytes = int64_t{64} << 20;
 
 } // namespace
 
@@ -33,7 +33,10 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
 
     std::unique_ptr<RunJournal> journal;
     if (command.journal && !files.empty()) {
-        PruneJournals(kJournalDays, kJournalCount);
+        // Said even with -q: a journal removed is a run that can no longer be undone.
+        for (const std::string& line : PruneJournals(kJournalDays, kJournalBytes)) {
+            err << "velmora-cli: " << line << '\n';
+        }
         std::string error;
         journal =
             RunJournal::Begin(AskedOf(command.choices), command.choices.firstFrameOnly, error);
@@ -46,10 +49,6 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     }
 
     const FileUpdate update(options);
-    std::vector<std::unique_ptr<AudioFile>> engines;
-    for (int i = 0; i < command.jobs; ++i) {
-        engines.push_back(std::make_unique<AudioFile>());
-    }
     // SIGINT, SIGTERM and SIGHUP stop the run between two files, never inside one.
     InterruptWatch::Install();
     RunOutput output(out, err, files.size(), options.quiet);
@@ -57,14 +56,11 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     if (!files.empty()) {
         output.Working(0, files.front());
     }
-    RunInOrder<FileReport>(
-        files.size(), static_cast<size_t>(command.jobs),
-        [&](size_t worker, size_t item) {
-            FileReport report = update.Run(*engines[worker], files[item]);
-            engines[worker]->ReleaseImage();
-            return report;
-        },
-        [&](size_t item, FileReport& report) {
+    UpdateGroups groups(update, journal.get(), static_cast<size_t>(command.jobs),
+                        !command.choices.firstFrameOnly);
+    groups.Run(
+        files,
+        [&](size_t item, const FileReport& report) {
             output.Emit(report);
             done = item + 1;
             if (InterruptWatch::RequestedSignal() != 0) {
@@ -74,7 +70,8 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
-        });
+        },
+        [] { return InterruptWatch::RequestedSignal() != 0; });
     // Each result is out already; an interrupted run says how far it came instead of counts.
     const int signal = InterruptWatch::RequestedSignal();
     if (signal == 0) {
@@ -82,10 +79,8 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     } else {
         err << "velmora-cli: interrupted; " << done << " of " << files.size() << " files done\n";
     }
-    if (journal) {
-        journal->RemoveIfEmpty();
-    }
-    if (journal && command.verbosity == Verbosity::Verbose) {
+    // A journal removed because no file was written is not told of.
+    if (journal && !journal->RemoveIfNothingWritten() && command.verbosity == Verbosity::Verbose) {
         err << "velmora-cli: recorded for undo as " << journal->Id() << '\n';
     }
     return signal != 0 ? 128 + signal : output.Status();
