@@ -22,6 +22,9 @@ class BatchRewrite {
     void Run(BatchView& view, const BatchSettings& settings);
 
     bool Running() const { return running_; }
+    // Asks a running walk to stop before its next file, as a cancel in the
+    // error prompt does; the file being rewritten is completed.
+    void StopBeforeNextFile() { stopRequested_ = true; }
     // The path of the file being rewritten, left at the last one afterwards.
     const std::string& FileName() const { return fileName_; }
     const AudioFile& Engine() const { return audioFile_; }
@@ -34,6 +37,7 @@ class BatchRewrite {
     std::string fileName_;
     AudioFile audioFile_;
     bool running_ = false;
+    bool stopRequested_ = false;
 };
 
 } // namespace velmora

@@ -3,7 +3,6 @@
 
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
-#include "platform/InterruptGuard.h"
 
 namespace velmora {
 
@@ -89,7 +88,6 @@ RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
 }
 
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp) {
-    const InterruptGuard holdSignals;
     if (!engine.SaveToFile(path)) {
         RewriteResult result = Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage,
                                        engine.ErrorCode(), engine.ErrorReason());

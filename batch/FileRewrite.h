@@ -84,7 +84,8 @@ RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
 
 // Saves the engine's image over path and, when asked, puts the last-write
 // time the file had at the load back. Fails with kCannotRewriteMessage when
-// the save fails. SIGINT, SIGTERM and SIGHUP wait until the file is complete.
+// the save fails. Both programs hold SIGINT, SIGTERM and SIGHUP from the
+// start (platform/StopSignals), so none of them ends a save part-way.
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp);
 
 // What the command line adds to a result's message, or empty: the time that

@@ -13,6 +13,7 @@
 #include "engine/ErrorCodes.h"
 #include "engine/FlagNames.h"
 #include "engine/FrameAudit.h"
+#include "platform/StopSignals.h"
 
 #include <memory>
 #include <ostream>
@@ -203,7 +204,12 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files, 
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
-        });
+        },
+        [] { return StopSignals::Requested() != 0; });
+    if (const int signal = StopSignals::Requested(); signal != 0) {
+        output.Interrupted();
+        return 128 + signal;
+    }
     output.Summary({"healthy", "faulty", "failed"});
     return output.Status();
 }

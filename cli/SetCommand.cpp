@@ -7,7 +7,7 @@
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
-#include "platform/InterruptWatch.h"
+#include "platform/StopSignals.h"
 
 #include <memory>
 #include <ostream>
@@ -50,13 +50,12 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     for (int i = 0; i < command.jobs; ++i) {
         engines.push_back(std::make_unique<AudioFile>());
     }
-    // SIGINT, SIGTERM and SIGHUP stop the run between two files, never inside one.
-    InterruptWatch::Install();
     RunOutput output(out, err, files.size(), options.quiet);
-    size_t done = 0;
     if (!files.empty()) {
         output.Working(0, files.front());
     }
+    // SIGINT, SIGTERM and SIGHUP, held since main(), stop the run between two
+    // files: no file is begun after one came, and each file begun is finished.
     RunInOrder<FileReport>(
         files.size(), static_cast<size_t>(command.jobs),
         [&](size_t worker, size_t item) {
@@ -66,21 +65,18 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
         },
         [&](size_t item, FileReport& report) {
             output.Emit(report);
-            done = item + 1;
-            if (InterruptWatch::RequestedSignal() != 0) {
-                return false;
-            }
             if (item + 1 < files.size()) {
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
-        });
+        },
+        [] { return StopSignals::Requested() != 0; });
     // Each result is out already; an interrupted run says how far it came instead of counts.
-    const int signal = InterruptWatch::RequestedSignal();
+    const int signal = StopSignals::Requested();
     if (signal == 0) {
         output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
     } else {
-        err << "velmora-cli: interrupted; " << done << " of " << files.size() << " files done\n";
+        output.Interrupted();
     }
     if (journal) {
         journal->RemoveIfEmpty();

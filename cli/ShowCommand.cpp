@@ -10,6 +10,7 @@
 #include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
 #include "engine/PlayedFrame.h"
+#include "platform/StopSignals.h"
 
 #include <ostream>
 
@@ -68,7 +69,7 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, s
     const bool quiet = command.verbosity == Verbosity::Quiet;
     AudioFile engine;
     RunOutput output(out, err, files.size(), quiet);
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t i = 0; i < files.size() && StopSignals::Requested() == 0; ++i) {
         const std::string& path = files[i];
         output.Working(i, path);
         const RewriteResult read = ReadAudioFile(engine, path);
@@ -92,6 +93,10 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, s
         output.Emit(report);
     }
     engine.ReleaseImage();
+    if (const int signal = StopSignals::Requested(); signal != 0) {
+        output.Interrupted();
+        return 128 + signal;
+    }
     output.Summary({"read", "failed"});
     return output.Status();
 }

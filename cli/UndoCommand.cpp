@@ -8,6 +8,7 @@
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
+#include "platform/StopSignals.h"
 
 #include <ostream>
 
@@ -114,7 +115,7 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
     AudioFile engine;
     std::vector<std::pair<FileIdentity, FileIdentity>> putBack;
     RunOutput output(out, err, run->files.size(), quiet);
-    for (size_t i = 0; i < run->files.size(); ++i) {
+    for (size_t i = 0; i < run->files.size() && StopSignals::Requested() == 0; ++i) {
         const JournalFile& file = run->files[i];
         output.Working(i, file.path);
         const FileRestoreResult result = RestoreFile(engine, *run, file);
@@ -149,6 +150,10 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
         output.Emit(report);
     }
     HandOnToEarlierRuns(*id, putBack);
+    if (const int signal = StopSignals::Requested(); signal != 0) {
+        output.Interrupted();
+        return 128 + signal;
+    }
     output.Summary({"put back", "failed"});
     if (output.Status() == 0) {
         MarkUndone(*id);

@@ -87,6 +87,11 @@ class MainWindow : public QMainWindow, private EditorView {
     // the screen, so that its stored place is that of the outer frame.
     void setVisible(bool visible) override;
 
+    // The program is told to end (a signal): the window closes as its close
+    // box closes it, but cannot ask first. Unsaved flag changes are dropped,
+    // the file stays as it is on disk, and the settings are saved.
+    void closeForSignal();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -126,6 +131,7 @@ class MainWindow : public QMainWindow, private EditorView {
     std::function<void()> multipleCommand_;
     std::vector<std::string> commandLine_;
     bool shown_ = false;
+    bool closingForSignal_ = false;
 };
 
 } // namespace velmora
