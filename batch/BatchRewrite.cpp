@@ -56,11 +56,13 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
             break;
         }
 
-        const RewriteResult result = RewriteOneFile(audioFile_, fileName_, settings.choices);
+        const RewriteResult result =
+            RewriteOneFile(audioFile_, fileName_, settings.choices, &found_);
         if (result.ok()) {
             // An item that goes needs no check mark cleared first: one change
             // of the list per file.
             if (settings.removeItems) {
+                found_.Forget(fileName_);
                 // The item below moves up into place i and is visited next.
                 view.DeleteItem(i);
                 --i;

@@ -34,8 +34,8 @@ FileLeft LeftBy(AudioFile::SaveState state) {
 } // namespace
 
 RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
-                             const RewriteChoices& choices) {
-    if (!engine.LoadFromFile(path, true)) {
+                             const RewriteChoices& choices, const FoundFiles* found) {
+    if (!(found != nullptr ? found->Load(engine, path, true) : engine.LoadFromFile(path, true))) {
         // The open test fails without an engine number, as it always did.
         const std::optional<int32_t> code = engine.ErrorCode() == ErrorCodes::kCannotOpen
                                                 ? std::nullopt

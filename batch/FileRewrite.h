@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/FoundFiles.h"
 #include "engine/AudioFile.h"
 
 namespace velmora {
@@ -61,9 +62,10 @@ struct RewriteResult {
 
 // Rewrites one file with the engine the caller owns and reuses: the file is
 // opened once, for reading and writing where it may be, and everything from
-// the load to putting its time back goes through that one descriptor.
+// the load to putting its time back goes through that one descriptor. A file
+// that found lists is opened beneath the folder a search found it in.
 RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
-                             const RewriteChoices& choices);
+                             const RewriteChoices& choices, const FoundFiles* found = nullptr);
 
 // Sets the flags the choices switch on in the loaded engine; a value out of
 // range is refused by the engine and records nothing.

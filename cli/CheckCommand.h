@@ -7,6 +7,7 @@
 
 namespace velmora {
 
+class FoundFiles;
 struct CommandLine;
 
 // Walks every frame of each file and reports how its flags are spread, the
@@ -14,7 +15,8 @@ struct CommandLine;
 // the exit status: 1 when a file could not be read, has audio frames with
 // mixed flags or a checksum that does not hold, 0 otherwise, 128 + the
 // signal when SIGINT, SIGTERM or SIGHUP stopped the run between two files.
-int RunCheck(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-             std::ostream& err);
+// Files that found lists are opened beneath their folder.
+int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
+             const FoundFiles& found, std::ostream& out, std::ostream& err);
 
 } // namespace velmora

@@ -106,7 +106,7 @@ FileReport FileUpdate::Failure(const std::string& path, const std::string& text,
 FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     const RewriteChoices& choices = options_.choices;
     // A dry run never writes, so it never asks to.
-    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun);
+    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun, options_.found);
     if (!read.ok()) {
         return Failure(path, read);
     }

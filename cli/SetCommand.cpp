@@ -22,14 +22,15 @@ constexpr size_t kJournalCount = 50;
 
 } // namespace
 
-int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-           std::ostream& err) {
+int RunSet(const CommandLine& command, const std::vector<std::string>& files,
+           const FoundFiles& found, std::ostream& out, std::ostream& err) {
     UpdateOptions options;
     options.choices = command.choices;
     options.dryRun = command.dryRun;
     options.json = command.json;
     options.verbose = command.verbosity == Verbosity::Verbose;
     options.quiet = command.verbosity == Verbosity::Quiet;
+    options.found = &found;
 
     std::unique_ptr<RunJournal> journal;
     if (command.journal && !files.empty()) {

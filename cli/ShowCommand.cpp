@@ -64,15 +64,15 @@ nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& eng
 
 } // namespace
 
-int RunShow(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-            std::ostream& err) {
+int RunShow(const CommandLine& command, const std::vector<std::string>& files,
+            const FoundFiles& found, std::ostream& out, std::ostream& err) {
     const bool quiet = command.verbosity == Verbosity::Quiet;
     AudioFile engine;
     RunOutput output(out, err, files.size(), quiet);
     for (size_t i = 0; i < files.size() && StopSignals::Requested() == 0; ++i) {
         const std::string& path = files[i];
         output.Working(i, path);
-        const RewriteResult read = ReadAudioFile(engine, path);
+        const RewriteResult read = ReadAudioFile(engine, path, false, &found);
         if (!read.ok()) {
             output.Emit(FailureReport(path, FailureText(read), read.errorCode, command.json));
             continue;

@@ -59,13 +59,13 @@ int RunCommandLine(int argc, char** argv) {
     int status = 0;
     switch (command.kind) {
     case CommandKind::Show:
-        status = RunShow(command, listing.files, std::cout, std::cerr);
+        status = RunShow(command, listing.files, listing.found, std::cout, std::cerr);
         break;
     case CommandKind::Set:
-        status = RunSet(command, listing.files, std::cout, std::cerr);
+        status = RunSet(command, listing.files, listing.found, std::cout, std::cerr);
         break;
     case CommandKind::Check:
-        status = RunCheck(command, listing.files, std::cout, std::cerr);
+        status = RunCheck(command, listing.files, listing.found, std::cout, std::cerr);
         break;
     case CommandKind::Undo:
         break;
