@@ -179,16 +179,6 @@ TEST_F(ListingTest, ParallelJobsGiveTheSameResultsInTheSameOrder) {
     EXPECT_EQ(JsonLines(inParallel.out).size(), 13u);
 }
 
-// Reads fd to its end.
-std::string Drain(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
-}
-
 // A sub-folder swapped for a link to another folder after the listing (one
 // atomic exchange, as an attacker would do it): its files fail to open with a
 // reason that says so, and no file of the link's target is touched; a link to
@@ -238,8 +228,8 @@ TEST_F(ListingTest, FilesFoundInAFolderAreOpenedBeneathItWithoutFollowingLinks) 
     ASSERT_EQ(::renameat2(AT_FDCWD, dir_.Path("lib/zsub").c_str(), AT_FDCWD,
                           dir_.Path("lib/decoy").c_str(), RENAME_EXCHANGE),
               0);
-    const std::string results = Drain(out[0]);
-    const std::string errors = Drain(err[0]);
+    const std::string results = ReadAll(out[0]);
+    const std::string errors = ReadAll(err[0]);
     ::close(out[0]);
     ::close(err[0]);
     int status = 0;

@@ -87,15 +87,6 @@ struct Interrupted {
     timespec sent{}; // when the signal was sent
 };
 
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
-}
-
 Interrupted RunAndInterrupt(std::vector<std::string> args, int signal) {
     int out[2];
     int err[2];
@@ -126,8 +117,8 @@ Interrupted RunAndInterrupt(std::vector<std::string> args, int signal) {
     }
     ::clock_gettime(CLOCK_REALTIME, &result.sent);
     ::kill(child, signal);
-    result.out += ReadAll(out[0]);
-    result.err = ReadAll(err[0]);
+    result.out += clitest::ReadAll(out[0]);
+    result.err = clitest::ReadAll(err[0]);
     ::close(out[0]);
     ::close(err[0]);
     int status = 0;
@@ -225,7 +216,7 @@ TEST_F(WritePathTest, ASignalBeforeTheFirstFileBeginsNone) {
     ::kill(child, SIGTERM);
     ::close(input[1]);
     ::close(input[0]);
-    const std::string errors = ReadAll(err[0]);
+    const std::string errors = clitest::ReadAll(err[0]);
     ::close(err[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

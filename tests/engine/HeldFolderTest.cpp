@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // What opening a path below the searched folder gives: empty when it opens.
-struct Case {
+struct OpenCase {
     const char* below;
     std::string reason;
 };
@@ -39,7 +39,7 @@ std::string Mismatches(const std::string& root) {
     if (!folder) {
         return "the folder did not open\n";
     }
-    const Case cases[] = {
+    const OpenCase cases[] = {
         {"a.mp3", ""},
         {"sub/b.mp3", ""},
         {"linked.mp3", HeldFolder::kLinkReason},
@@ -51,7 +51,7 @@ std::string Mismatches(const std::string& root) {
         {"missing.mp3", std::strerror(ENOENT)},
     };
     std::string mismatches;
-    for (const Case& c : cases) {
+    for (const OpenCase& c : cases) {
         RegularFile file;
         const bool opened = file.OpenBeneath(*folder, c.below, true);
         const std::string reason = opened ? "" : file.Reason();
