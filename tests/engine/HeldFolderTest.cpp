@@ -137,6 +137,8 @@ TEST_P(HeldFolderTest, OpensBelowWithoutFollowingLinksOrLeaving) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, HeldFolderTest, ::testing::Values(false, true),
-                         [](const auto& kernel) { return kernel.param ? "StepByStep" : "Openat2"; });
+                         [](const auto& kernel) {
+                             return kernel.param ? "StepByStep" : "Openat2";
+                         });
 
 } // namespace
