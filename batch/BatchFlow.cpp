@@ -25,6 +25,7 @@ void BatchFlow::Reset() {
     view_.SetCaption("Multiple File Browser");
     view_.SetProgressPosition(0);
     view_.ClearItems();
+    batch_.Found().Clear();
 }
 
 void BatchFlow::RewriteChecked() {
@@ -86,9 +87,7 @@ bool BatchFlow::CloseRequested() {
 }
 
 void BatchFlow::AppendFolder(const std::string& folder) {
-    std::vector<std::string> found;
-    SearchFolder(found, folder, settings.subFolders);
-    AppendNewPaths(view_, found, settings.checkItems);
+    AppendFolderFiles(view_, folder, settings.subFolders, settings.checkItems, batch_.Found());
 }
 
 } // namespace velmora

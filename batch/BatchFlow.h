@@ -41,6 +41,8 @@ class BatchFlow {
     // Whether the window may close now. During a batch it may not: the close
     // is remembered and done once the batch has ended.
     bool CloseRequested();
+    // A running batch stops before its next file, as after a cancel.
+    void StopBatch() { batch_.StopBeforeNextFile(); }
 
     bool Running() const { return batch_.Running(); }
     const std::string& FileName() const { return batch_.FileName(); }

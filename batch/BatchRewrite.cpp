@@ -28,6 +28,7 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
         return;
     }
     running_ = true;
+    stopRequested_ = false;
     view.SetCommandButtonsEnabled(false);
 
     const int total = CountChecked(view);
@@ -49,12 +50,19 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
         view.SetCaption("Rewriting: " + NameOfFile(fileName_));
         view.SetRunningNumber(std::to_string(number));
         view.ProcessPendingEvents();
+        // Asked while the events were handed on: this file is not begun.
+        if (stopRequested_) {
+            cancelled = true;
+            break;
+        }
 
-        const RewriteResult result = RewriteOneFile(audioFile_, fileName_, settings.choices);
+        const RewriteResult result =
+            RewriteOneFile(audioFile_, fileName_, settings.choices, &found_);
         if (result.ok()) {
             // An item that goes needs no check mark cleared first: one change
             // of the list per file.
             if (settings.removeItems) {
+                found_.Forget(fileName_);
                 // The item below moves up into place i and is visited next.
                 view.DeleteItem(i);
                 --i;

@@ -5,6 +5,7 @@
 
 #include "batch/BatchSettings.h"
 #include "batch/BatchView.h"
+#include "batch/FoundFiles.h"
 #include "engine/AudioFile.h"
 
 namespace velmora {
@@ -22,6 +23,12 @@ class BatchRewrite {
     void Run(BatchView& view, const BatchSettings& settings);
 
     bool Running() const { return running_; }
+    // The listed files that folder searches found: the walk opens each of
+    // them beneath its folder, any other item by its name.
+    FoundFiles& Found() { return found_; }
+    // Asks a running walk to stop before its next file, as a cancel in the
+    // error prompt does; the file being rewritten is completed.
+    void StopBeforeNextFile() { stopRequested_ = true; }
     // The path of the file being rewritten, left at the last one afterwards.
     const std::string& FileName() const { return fileName_; }
     const AudioFile& Engine() const { return audioFile_; }
@@ -33,7 +40,9 @@ class BatchRewrite {
 
     std::string fileName_;
     AudioFile audioFile_;
+    FoundFiles found_;
     bool running_ = false;
+    bool stopRequested_ = false;
 };
 
 } // namespace velmora

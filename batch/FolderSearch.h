@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchView.h"
+#include "batch/FoundFiles.h"
+
 namespace velmora {
 
 // The folder search behind the Folder command and folder drops: appends to
@@ -14,9 +17,20 @@ namespace velmora {
 //
 // A path is the folder, one "/" (none when the folder already ends with one)
 // and the entry's name. A folder that cannot be read adds nothing, and the
-// search goes on past it. Links to files count as files; links to folders are
-// not followed, so a link loop cannot make the search endless.
-void SearchFolder(std::vector<std::string>& list, const std::string& folder, bool subDirectories);
+// search goes on past it. The folder is opened by its name, a link followed
+// (the user chose it), and held; every sub-folder is opened beneath it, never
+// through a link, so a link loop cannot make the search endless. A link to a
+// file is listed like a file; as a search follows no link, it fails when it is
+// opened. When found is given, every path appended is recorded there with the
+// held folder and its path below it.
+void SearchFolder(std::vector<std::string>& list, const std::string& folder, bool subDirectories,
+                  FoundFiles* found = nullptr);
+
+// The Folder command and folder drops: appends the files the search finds in
+// folder that are not listed yet, as AppendNewPaths does, and records each one
+// appended in found, so that the batch opens it beneath the folder.
+void AppendFolderFiles(BatchView& view, const std::string& folder, bool subDirectories,
+                       bool checkItems, FoundFiles& found);
 
 // True when the name's extension, from its last "." on, is one the search collects.
 bool HasSupportedExtension(const std::string& name);

@@ -107,7 +107,7 @@ PlannedUpdate FileUpdate::Plan(AudioFile& engine, const std::string& path) const
     const RewriteChoices& choices = options_.choices;
     PlannedUpdate plan;
     // A dry run never writes, so it never asks to.
-    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun);
+    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun, options_.found);
     if (!read.ok()) {
         plan.report = Failure(path, read);
         return plan;

@@ -23,7 +23,8 @@ struct UpdateOptions {
     bool json = false;
     bool verbose = false;
     bool quiet = false;
-    RunJournal* journal = nullptr; // none: nothing recorded for undo
+    RunJournal* journal = nullptr;     // none: nothing recorded for undo
+    const FoundFiles* found = nullptr; // files a folder search found
 };
 
 // The packed mask and values of the flags the choices switch on.

@@ -6,7 +6,7 @@
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
 #include "cli/UpdateGroups.h"
-#include "platform/InterruptWatch.h"
+#include "platform/StopSignals.h"
 
 #include <memory>
 #include <ostream>
@@ -22,14 +22,15 @@ constexpr int64_t kJournalBytes = int64_t{64} << 20;
 
 } // namespace
 
-int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-           std::ostream& err) {
+int RunSet(const CommandLine& command, const std::vector<std::string>& files,
+           const FoundFiles& found, std::ostream& out, std::ostream& err) {
     UpdateOptions options;
     options.choices = command.choices;
     options.dryRun = command.dryRun;
     options.json = command.json;
     options.verbose = command.verbosity == Verbosity::Verbose;
     options.quiet = command.verbosity == Verbosity::Quiet;
+    options.found = &found;
 
     std::unique_ptr<RunJournal> journal;
     if (command.journal && !files.empty()) {
@@ -49,35 +50,30 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     }
 
     const FileUpdate update(options);
-    // SIGINT, SIGTERM and SIGHUP stop the run between two files, never inside one.
-    InterruptWatch::Install();
     RunOutput output(out, err, files.size(), options.quiet);
-    size_t done = 0;
     if (!files.empty()) {
         output.Working(0, files.front());
     }
     UpdateGroups groups(update, journal.get(), static_cast<size_t>(command.jobs),
                         !command.choices.firstFrameOnly);
+    // SIGINT, SIGTERM and SIGHUP, held since main(), stop the run between two
+    // files: no file is begun after one came, and each file begun is finished.
     groups.Run(
         files,
         [&](size_t item, const FileReport& report) {
             output.Emit(report);
-            done = item + 1;
-            if (InterruptWatch::RequestedSignal() != 0) {
-                return false;
-            }
             if (item + 1 < files.size()) {
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
         },
-        [] { return InterruptWatch::RequestedSignal() != 0; });
+        [] { return StopSignals::Requested() != 0; });
     // Each result is out already; an interrupted run says how far it came instead of counts.
-    const int signal = InterruptWatch::RequestedSignal();
+    const int signal = StopSignals::Requested();
     if (signal == 0) {
         output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
     } else {
-        err << "velmora-cli: interrupted; " << done << " of " << files.size() << " files done\n";
+        output.Interrupted();
     }
     // A journal removed because no file was written is not told of.
     if (journal && !journal->RemoveIfNothingWritten() && command.verbosity == Verbosity::Verbose) {

@@ -8,6 +8,7 @@
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
 #include "engine/AudioFile.h"
+#include "platform/StopSignals.h"
 
 #include <algorithm>
 #include <map>
@@ -177,7 +178,7 @@ bool UndoRun(const CommandLine& command, const ChosenRun& chosen,
     AudioFile engine;
     std::vector<std::pair<FileIdentity, FileIdentity>> putBack;
     bool allBack = true;
-    for (size_t i = 0; i < run->files.size(); ++i) {
+    for (size_t i = 0; i < run->files.size() && StopSignals::Requested() == 0; ++i) {
         const JournalFile& file = run->files[i];
         // A file the run could not write is as it was: there is nothing to put back.
         if (!file.written) {
@@ -215,7 +216,8 @@ bool UndoRun(const CommandLine& command, const ChosenRun& chosen,
         }
         output.Emit(report);
     }
-    if (allBack) {
+    // A run stopped by a signal before its last file is not yet undone.
+    if (allBack && StopSignals::Requested() == 0) {
         journal->MarkUndone();
     }
     journal.reset();
@@ -245,12 +247,16 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
     RunOutput output(out, err, total, command.verbosity == Verbosity::Quiet);
     size_t worked = 0;
     bool allRuns = true;
-    for (size_t i = 0; i < chosen.size(); ++i) {
+    for (size_t i = 0; i < chosen.size() && StopSignals::Requested() == 0; ++i) {
         // The undo of a newer run may have told this one of its files' new state.
         if (i > 0 && chosen[i].run) {
             chosen[i].run = ReadRun(chosen[i].id, chosen[i].error);
         }
         allRuns = UndoRun(command, chosen[i], ids, output, worked, err) && allRuns;
+    }
+    if (const int signal = StopSignals::Requested(); signal != 0) {
+        output.Interrupted();
+        return 128 + signal;
     }
     output.Summary({"put back", "already put back", "nothing to put back", "failed"});
     return allRuns ? output.Status() : 1;

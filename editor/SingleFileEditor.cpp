@@ -2,7 +2,6 @@
 #include "editor/SingleFileEditor.h"
 
 #include "engine/FrameHeader.h"
-#include "platform/InterruptGuard.h"
 #include "platform/PathNames.h"
 
 #include <filesystem>
@@ -65,7 +64,6 @@ bool SingleFileEditor::SaveCurrentFile() {
     }
     // The engine writes only into the file it loaded, unchanged since by
     // anyone else, and puts the time back through the same descriptor.
-    const InterruptGuard holdSignals;
     if (!audioFile_.SaveToFile(fileName_)) {
         return false;
     }

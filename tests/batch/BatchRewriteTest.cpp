@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchFlow.h"
+#include "batch/FileRewrite.h"
+#include "batch/FolderSearch.h"
 #include "tests/batch/FakeBatchView.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <fcntl.h>
 
 using namespace velmora;
 using namespace testsupport;
@@ -232,6 +239,51 @@ TEST_F(BatchRewriteTest, RewriteAndCloseDuringTheBatchNeitherNestNorStopIt) {
     browser_.RewriteChecked();
     EXPECT_EQ(view_.closes, 1);
     EXPECT_TRUE(browser_.CloseRequested());
+}
+
+// A folder found by the Folder command and swapped for a link to another
+// folder before the batch reaches it (one atomic exchange, as an attacker
+// would do it): its files fail to open, and no file of the link's target is
+// touched. Only items that a search found are opened this way.
+TEST_F(BatchRewriteTest, AFolderSwappedForALinkAfterTheSearchIsRefused) {
+    for (const char* folder : {"lib/sub", "elsewhere", "named"}) {
+        std::filesystem::create_directories(dir_.Path(folder));
+    }
+    const std::string a = Good("lib/a.mp3");
+    const std::string b = Good("lib/sub/b.mp3");
+    const std::string targetB = Good("elsewhere/b.mp3");
+    const std::string named = Good("named/c.mp3");
+    std::filesystem::create_symlink("../elsewhere", dir_.Path("lib/decoy"));
+    std::filesystem::create_symlink("../named", dir_.Path("lib/chosen"));
+    browser_.settings.checkItems = true;
+    browser_.settings.subFolders = true;
+    browser_.FolderChosen(dir_.Path("lib"));
+    // Listed by name, through a link: the user chose it.
+    browser_.FilesChosen({dir_.Path("lib/chosen/c.mp3")});
+    ASSERT_EQ(view_.items.size(), 3u);
+    FoundFiles found;
+    std::vector<std::string> list;
+    SearchFolder(list, dir_.Path("lib"), true, &found);
+
+    view_.onEvents = [this](int pump) {
+        if (pump == 1) {
+            ASSERT_EQ(::renameat2(AT_FDCWD, dir_.Path("lib/sub").c_str(), AT_FDCWD,
+                                  dir_.Path("lib/decoy").c_str(), RENAME_EXCHANGE),
+                      0);
+        }
+    };
+    browser_.RewriteChecked();
+
+    EXPECT_TRUE(Rewritten(a));
+    EXPECT_TRUE(Rewritten(named));
+    EXPECT_FALSE(Rewritten(targetB));
+    EXPECT_FALSE(Rewritten(dir_.Path("lib/decoy/b.mp3")));
+    ASSERT_EQ(view_.prompts.size(), 1u);
+    EXPECT_EQ(view_.prompts[0].message, kCannotOpenMessage);
+    AudioFile engine;
+    const RewriteResult result = RewriteOneFile(engine, b, browser_.settings.choices, &found);
+    EXPECT_EQ(result.reason, HeldFolder::kLinkOnPathReason);
+    EXPECT_FALSE(Rewritten(targetB));
 }
 
 } // namespace

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
-#include "platform/InterruptGuard.h"
-#include "platform/InterruptWatch.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/inotify.h>
@@ -92,17 +89,6 @@ TEST_F(FileAccessTest, RestoringTheTimeSaysWhenItCannot) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
-TEST(InterruptTest, SignalsWaitForTheGuardAndBecomeARequest) {
-    InterruptWatch::Install();
-    ASSERT_EQ(InterruptWatch::RequestedSignal(), 0);
-    {
-        const InterruptGuard hold;
-        ASSERT_EQ(::raise(SIGHUP), 0);
-        EXPECT_EQ(InterruptWatch::RequestedSignal(), 0) << "held while the guard lives";
-    }
-    EXPECT_EQ(InterruptWatch::RequestedSignal(), SIGHUP);
 }
 
 } // namespace

@@ -241,6 +241,13 @@ void BatchWindow::done(int result) {
     QDialog::done(result);
 }
 
+void BatchWindow::closeForSignal() {
+    browser_.StopBatch();
+    if (isVisible()) {
+        close();
+    }
+}
+
 // The settings file is worked out anew for every pass; a pass that fails
 // ends silently and the window goes on.
 void BatchWindow::loadSettings() {

@@ -67,6 +67,9 @@ class BatchWindow : public QDialog, private BatchView {
     // Every way of closing (the close box, Esc, the batch's deferred close)
     // ends here. During a batch the close waits for the batch to end.
     void done(int result) override;
+    // The program is told to end (a signal): a running batch stops before
+    // its next file, and the window, if open, closes once that file is done.
+    void closeForSignal();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -275,8 +275,17 @@ void MainWindow::openFromCommandLine() {
     editor_.OpenFromCommandLine(commandLine_);
 }
 
+void MainWindow::closeForSignal() {
+    closingForSignal_ = true;
+    // A close already under way waits for its question, which the program's
+    // end answers with Cancel: the settings are saved here instead.
+    if (!close()) {
+        saveSettings();
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!editor_.MayClose()) {
+    if (!closingForSignal_ && !editor_.MayClose()) {
         event->ignore();
         return;
     }

@@ -88,6 +88,11 @@ class MainWindow : public QMainWindow, private EditorView {
     // the screen, so that its stored place is that of the outer frame.
     void setVisible(bool visible) override;
 
+    // The program is told to end (a signal): the window closes as its close
+    // box closes it, but cannot ask first. Unsaved flag changes are dropped,
+    // the file stays as it is on disk, and the settings are saved.
+    void closeForSignal();
+
   protected:
     // A new palette, a dark one say, draws the tool bar's icons anew.
     void changeEvent(QEvent* event) override;
@@ -133,6 +138,7 @@ class MainWindow : public QMainWindow, private EditorView {
     std::function<void()> multipleCommand_;
     std::vector<std::string> commandLine_;
     bool shown_ = false;
+    bool closingForSignal_ = false;
 };
 
 } // namespace velmora
