@@ -34,6 +34,18 @@ void SingleFileEditor::ShowHeaderValues() {
     view_.SelectFlag(FlagList::Emphasis, FrameHeader::Emphasis(h));
 }
 
+// The all-frames write copies only the marked fields into the later frames.
+// A user who confirms a save of every frame expects every frame to carry the
+// four values shown, also those not picked since the open (and after a save,
+// which clears the marks).
+void SingleFileEditor::MarkEveryShownFlag() {
+    const FrameHeader::Bytes shown = audioFile_.Header();
+    audioFile_.SetPrivate(FrameHeader::Private(shown));
+    audioFile_.SetOriginal(FrameHeader::Original(shown));
+    audioFile_.SetCopyright(FrameHeader::Copyright(shown));
+    audioFile_.SetEmphasis(FrameHeader::Emphasis(shown));
+}
+
 void SingleFileEditor::OpenCurrentFile() {
     view_.SetPathText("");
     view_.EnableFlagLists(false);
@@ -60,6 +72,9 @@ void SingleFileEditor::OpenCurrentFile() {
 }
 
 bool SingleFileEditor::SaveCurrentFile() {
+    if (!firstFrameOnly) {
+        MarkEveryShownFlag();
+    }
     if (!(firstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders())) {
         return false;
     }

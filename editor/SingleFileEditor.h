@@ -66,6 +66,7 @@ class SingleFileEditor {
     // another program changed it.
     void ShowSaveFailure();
     void ShowHeaderValues();
+    void MarkEveryShownFlag();
     void ColourAllLists(Rgb colour);
 
     EditorView& view_;

@@ -180,6 +180,38 @@ TEST_F(EditorTest, SaveWritesTheFirstOrEveryHeaderAsSetAtTheMomentOfSaving) {
     }
 }
 
+// "Overwrite" in All Frames mode: the frames after the first keep none of
+// their own flags, whether or not a list was picked since the open.
+TEST_F(EditorTest, AnAllFramesSaveGivesEveryFrameTheFourValuesShown) {
+    const ByteVector firstDiffers = StreamBuilder()
+                                        .Frames(WithFlags(1, 0, 0, 0))
+                                        .Frames(WithFlags(0, 1, 1, 3), FrameCount - 1)
+                                        .Bytes();
+    const struct {
+        const char* name;
+        std::optional<FlagList> picked;
+        FrameHeader::Bytes expected;
+    } cases[] = {
+        {"clean", std::nullopt, MakeHeader(WithFlags(1, 0, 0, 0))},
+        {"copyright picked", FlagList::Copyright, MakeHeader(WithFlags(1, 0, 1, 0))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("song.mp3", firstDiffers);
+        Open(song);
+        if (c.picked) {
+            editor.FlagPicked(*c.picked, 1);
+        }
+        view.answers = {DialogResult::kOk};
+        editor.SaveWithQuestion();
+
+        EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save}));
+        for (const FrameHeader::Bytes& header : Headers(song)) {
+            EXPECT_EQ(header, c.expected);
+        }
+    }
+}
+
 TEST_F(EditorTest, SavingACleanFileRewritesItAndCancelWritesNothing) {
     SetLastWrite(song, OldTime);
     Open(song);
