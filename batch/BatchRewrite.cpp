@@ -38,6 +38,7 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
 
     bool cancelled = false;
     int number = 0;
+    int failed = 0;
     // The item count is read anew before each item, so items dropped during
     // the batch are reached.
     for (int i = 0; i < view.ItemCount(); ++i) {
@@ -51,7 +52,10 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
         view.ProcessPendingEvents();
 
         const RewriteResult result = RewriteOneFile(audioFile_, fileName_, settings.choices);
-        if (result.ok()) {
+        // A time that could not be put back fails the file, as a failed
+        // reopen for the time always did: it keeps its new flags, and stays
+        // checked for another try.
+        if (result.ok() && !result.timeNotKept) {
             // An item that goes needs no check mark cleared first: one change
             // of the list per file.
             if (settings.removeItems) {
@@ -64,7 +68,9 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
             view.StepProgress();
             continue;
         }
-        const bool goOn = GoOnAfterFailure(view, settings, result.message);
+        ++failed;
+        const bool goOn =
+            GoOnAfterFailure(view, settings, result.ok() ? kCannotRewriteMessage : result.message);
         view.StepProgress();
         if (!goOn) {
             cancelled = true;
@@ -73,7 +79,9 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
     }
 
     audioFile_.ReleaseImage();
-    view.SetCaption(cancelled ? "Canceled" : "Rewriting: OK");
+    view.SetCaption(cancelled    ? "Canceled"
+                    : failed > 0 ? "Rewriting: " + std::to_string(failed) + " failed"
+                                 : "Rewriting: OK");
     view.Beep();
     view.SetCommandButtonsEnabled(true);
     running_ = false;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace testsupport;
 
@@ -107,7 +111,7 @@ TEST_F(BatchRewriteTest, FailingFilesArePromptedWithTheirNameAndKeepTheirPlaceAn
     EXPECT_EQ(view_.items, (std::vector<Item>{{missing, true}, {text, true}}));
     EXPECT_TRUE(Rewritten(good));
     EXPECT_EQ(view_.progressPosition, 3);
-    EXPECT_EQ(view_.caption, "Rewriting: OK");
+    EXPECT_EQ(view_.caption, "Rewriting: 2 failed");
     EXPECT_EQ(view_.beeps, 1);
 }
 
@@ -123,8 +127,37 @@ TEST_F(BatchRewriteTest, NoErrorDboxSkipsEveryBadFileSilently) {
     for (const Item& item : view_.items) {
         EXPECT_TRUE(item.checked);
     }
-    EXPECT_EQ(view_.caption, "Rewriting: OK");
+    EXPECT_EQ(view_.caption, "Rewriting: 3 failed");
     EXPECT_EQ(view_.beeps, 1);
+}
+
+// A user who may write a file but does not own it cannot set its time.
+TEST_F(BatchRewriteTest, AFileWhoseTimeCannotBePutBackFailsHoldingItsNewFlags) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a user who may write but not own a file";
+    }
+    const std::string path = Good("song.mp3");
+    ASSERT_EQ(::chmod(dir_.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    List({path});
+    browser_.settings.choices.keepTimeStamps = true;
+    browser_.settings.removeItems = true;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        browser_.RewriteChecked();
+        const bool failed = view_.prompts.size() == 1 &&
+                            view_.prompts[0].message == "Cannot rewrite MPEG/Audio headers." &&
+                            view_.items == std::vector<Item>{{path, true}} &&
+                            view_.caption == "Rewriting: 1 failed";
+        ::_exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+    EXPECT_TRUE(Rewritten(path));
 }
 
 TEST_F(BatchRewriteTest, CancelAtTheThirdOfFiveStopsBeforeTheFourth) {

@@ -239,7 +239,7 @@ TEST_F(BatchWindowTest, CounterBarAndCaptionShowThePromptsFileAndTheFinalState) 
     EXPECT_EQ(window_->runningNumberLabel->text(), QString::number(kFiles));
     EXPECT_EQ(window_->progressBar->value(), kFiles);
     EXPECT_EQ(window_->progressBar->maximum(), kFiles);
-    EXPECT_EQ(window_->windowTitle(), "Rewriting: OK");
+    EXPECT_EQ(window_->windowTitle(), "Rewriting: 1 failed");
     for (int i = 0; i < kFiles; ++i)
         EXPECT_EQ(Item(i)->checkState(), i == kFailing ? Qt::Checked : Qt::Unchecked) << i;
 }
