@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -84,27 +85,41 @@ bool HasSupportedExtension(const std::string& name) {
 }
 
 void SearchFolder(std::vector<std::string>& list, const std::string& folder, bool subDirectories) {
-    FolderReader reader(folder);
-    if (reader.get() == nullptr) {
-        return;
-    }
-    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
-    while (const dirent* entry = ::readdir(reader.get())) {
-        const std::string name = entry->d_name;
-        switch (KindOf(reader.get(), *entry)) {
-        case EntryKind::File:
-            if (HasSupportedExtension(name)) {
-                list.push_back(prefix + name);
-            }
-            break;
-        case EntryKind::Folder:
-            if (subDirectories && name != "." && name != "..") {
-                SearchFolder(list, prefix + name, true);
-            }
-            break;
-        case EntryKind::LinkToFolder:
-            break;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    {
+        // Closed before the sub-folders are searched: a deep tree holds one
+        // descriptor at a time.
+        FolderReader reader(folder);
+        if (reader.get() == nullptr) {
+            return;
         }
+        while (const dirent* entry = ::readdir(reader.get())) {
+            const std::string name = entry->d_name;
+            switch (KindOf(reader.get(), *entry)) {
+            case EntryKind::File:
+                if (HasSupportedExtension(name)) {
+                    files.push_back(name);
+                }
+                break;
+            case EntryKind::Folder:
+                if (subDirectories && name != "." && name != "..") {
+                    folders.push_back(name);
+                }
+                break;
+            case EntryKind::LinkToFolder:
+                break;
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+    for (const std::string& name : files) {
+        list.push_back(prefix + name);
+    }
+    for (const std::string& name : folders) {
+        SearchFolder(list, prefix + name, true);
     }
 }
 

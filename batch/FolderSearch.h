@@ -8,9 +8,10 @@ namespace velmora {
 
 // The folder search behind the Folder command and folder drops: appends to
 // list the path of every supported file in folder (".mp3", ".rmp" and ".wav",
-// the letters A to Z of the extension compared in lower case), in the order in
-// which the file system delivers the entries, and, when subDirectories is
-// true, the files of each sub-folder where that sub-folder stands, depth first.
+// the letters A to Z of the extension compared in lower case) in name order,
+// then, when subDirectories is true, the files of its sub-folders in name
+// order, each searched likewise: the order of velmora-cli's folder listing,
+// the same on every file system. Names are ordered by their bytes.
 //
 // A path is the folder, one "/" (none when the folder already ends with one)
 // and the entry's name. A folder that cannot be read adds nothing, and the
