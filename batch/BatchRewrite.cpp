@@ -36,6 +36,7 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
     view.SetProgressPosition(0);
     view.SetRunningNumber("0");
 
+    reached_.clear();
     bool cancelled = false;
     int number = 0;
     int failed = 0;
@@ -46,6 +47,7 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
             continue;
         }
         fileName_ = view.ItemPath(i);
+        reached_.push_back(fileName_);
         ++number;
         view.SetCaption("Rewriting: " + NameOfFile(fileName_));
         view.SetRunningNumber(std::to_string(number));
