@@ -5,6 +5,7 @@
 #include "tests/ui/ModalDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -456,6 +457,14 @@ TEST_F(BatchWindowTest, TheListAndItsButtonsWorkByKeyboardAndAreNamed) {
     EXPECT_EQ(window_->uncheckAllButton->accessibleName(), "Uncheck all");
     EXPECT_EQ(window_->onlyToChangeButton->accessibleName(), "Only files to change");
     EXPECT_TRUE(window_->uncheckAllButton->toolTip().contains("stops"));
+    // The settings dialog's lists, named after the check boxes beside them.
+    QStringList listNames;
+    const auto* settingsDialog = window_->findChild<BatchSettingsDialog*>();
+    ASSERT_NE(settingsDialog, nullptr);
+    for (const QComboBox* flagList : settingsDialog->findChildren<QComboBox*>())
+        listNames.append(flagList->accessibleName());
+    listNames.sort();
+    EXPECT_EQ(listNames, (QStringList{"Copyrighted", "Emphasis", "Original", "Private"}));
 }
 
 // The small buttons follow the list, so that the keyboard reaches them too.

@@ -94,6 +94,7 @@ void BatchSettingsDialog::createControls() {
     for (const FlagRow& row : flagRows()) {
         QComboBox* list = row.list;
         connect(row.box, &QCheckBox::toggled, list, &QComboBox::setEnabled);
+        list->setAccessibleName(row.box->text());
     }
     connect(okButton, &QPushButton::clicked, this, &BatchSettingsDialog::onOkClicked);
     connect(cancelButton, &QPushButton::clicked, this, &BatchSettingsDialog::reject);

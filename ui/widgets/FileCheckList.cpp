@@ -83,6 +83,9 @@ std::vector<int> FileCheckList::selectedItems() const {
     for (const QModelIndex& row : selectionModel()->selectedRows()) {
         places.push_back(shown_->mapToSource(row).row());
     }
+    if (places.empty() && currentIndex().isValid()) {
+        places.push_back(shown_->mapToSource(currentIndex()).row());
+    }
     std::sort(places.begin(), places.end());
     return places;
 }
@@ -103,11 +106,7 @@ void FileCheckList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const bool check = !checkedAt(shown_->mapToSource(currentIndex()).row());
-    std::vector<int> places = selectedItems();
-    if (places.empty()) {
-        places.push_back(shown_->mapToSource(currentIndex()).row());
-    }
-    for (int place : places) {
+    for (int place : selectedItems()) {
         setCheckedAt(place, check);
     }
     event->accept();

@@ -38,7 +38,8 @@ class FileCheckList : public QTreeView {
     void clearItems();
     FileFacts factsAt(int index) const;
     void showFacts(const std::vector<FileFinding>& findings);
-    // The places of the selected items, in the order of listing.
+    // The places of the selected items, in the order of listing; with none
+    // selected, the place of the item the keyboard stands on, if any.
     std::vector<int> selectedItems() const;
     // Whether only the files a rewrite with these choices would change show.
     void setOnlyToChange(bool on, const RewriteChoices& choices);
