@@ -165,6 +165,7 @@ TEST_F(BatchRewriteTest, AFileWhoseTimeCannotBePutBackFailsHoldingItsNewFlags) {
                             view_.prompts[0].message == "Cannot rewrite MPEG/Audio headers." &&
                             view_.items == std::vector<Item>{{path, true}} &&
                             view_.caption == "Rewriting: 1 failed";
+        browser_.Closed(); // the files reached are being read again
         ::_exit(failed ? 0 : 1);
     }
     int status = 0;
@@ -182,6 +183,8 @@ TEST_F(BatchRewriteTest, ListedFilesAreReadBeforeAndAfterTheBatchButNeverDuringI
         paths.push_back(Good(std::to_string(i) + ".mp3"));
     }
     const std::string dropped = Good("dropped.mp3");
+    // Without the reading thread: a sanitizer may run one of its own.
+    const int ownThreads = Threads();
     browser_.settings.checkItems = true;
     browser_.FilesDropped(paths);
     int threadsDuringBatch = 0;
@@ -194,7 +197,7 @@ TEST_F(BatchRewriteTest, ListedFilesAreReadBeforeAndAfterTheBatchButNeverDuringI
 
     browser_.RewriteChecked();
 
-    EXPECT_EQ(threadsDuringBatch, 1);
+    EXPECT_EQ(threadsDuringBatch, ownThreads);
     paths.push_back(dropped);
     auto allReadAfresh = [&] {
         return std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
