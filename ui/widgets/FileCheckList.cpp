@@ -63,6 +63,11 @@ void FileCheckList::setCheckedAt(int index, bool checked) {
 }
 
 void FileCheckList::removeAt(int index) {
+    // The view would move its cursor to a neighbour and lay out every row
+    // at once to place it: for each item a batch takes off.
+    if (shown_->mapToSource(currentIndex()).row() == index) {
+        selectionModel()->clearCurrentIndex();
+    }
     items_->removeItem(index);
 }
 

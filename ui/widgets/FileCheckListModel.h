@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,7 +65,8 @@ class FileCheckListModel : public QAbstractTableModel {
     QVariant sortKey(const Item& item, int column) const;
     int rowOf(const std::string& path);
 
-    std::vector<Item> items_;
+    // A batch that takes rewritten items off removes them from the top.
+    std::deque<Item> items_;
     // The row of each path, made afresh when asked for after a removal.
     std::unordered_map<std::string, int> rows_;
     bool rowsStale_ = false;
