@@ -353,7 +353,6 @@ TEST_F(BatchWindowTest, TheColumnsShowEachFilesFlagsAndHealthAndSort) {
     const QPoint privateHeader(header->sectionViewportPosition(1) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, privateHeader);
     EXPECT_EQ(Shown(), (Rows{listed[2], listed[0], listed[1]}));
-    EXPECT_EQ(window_->fileList->itemAtRow(0), 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, privateHeader);
     EXPECT_EQ(Shown(), (Rows{listed[1], listed[0], listed[2]}));
     EXPECT_EQ(Listed(), (std::vector<std::string>{plain, mixed, text}));
@@ -376,14 +375,18 @@ TEST_F(BatchWindowTest, OnlyFilesToChangeFollowsTheSettingsAndTheRewrite) {
 
     window_->onlyToChangeButton->click();
     EXPECT_TRUE(window_->onlyToChangeAction->isChecked());
-    EXPECT_EQ(window_->fileList->model()->rowCount(), 2);
-    EXPECT_EQ(window_->fileList->itemAtRow(0), 1);
-    EXPECT_EQ(window_->fileList->itemAtRow(1), 2);
+    auto names = [this] {
+        std::vector<QString> shown;
+        for (const std::vector<QString>& row : Shown())
+            shown.push_back(row[0]);
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<QString>{"todo.mp3", "mixed.mp3"}));
     // Only the first frame: the mixed file's first frame holds the asked value.
     window_->settings().choices.firstFrameOnly = true;
     ModalDriver driver([](QWidget* modal) { modal->close(); });
     window_->settingsButton->click();
-    EXPECT_EQ(window_->fileList->model()->rowCount(), 1);
+    EXPECT_EQ(names(), std::vector<QString>{"todo.mp3"});
     window_->settings().choices.firstFrameOnly = false;
     window_->settingsButton->click();
 

@@ -100,10 +100,6 @@ void FileCheckList::setOnlyToChange(bool on, const RewriteChoices& choices) {
     shown_->setOnlyToChange(on);
 }
 
-int FileCheckList::itemAtRow(int row) const {
-    return shown_->mapToSource(shown_->index(row, 0)).row();
-}
-
 void FileCheckList::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier ||
         !currentIndex().isValid()) {

@@ -43,8 +43,6 @@ class FileCheckList : public QTreeView {
     std::vector<int> selectedItems() const;
     // Whether only the files a rewrite with these choices would change show.
     void setOnlyToChange(bool on, const RewriteChoices& choices);
-    // The place of the item shown in row of the view, or -1.
-    int itemAtRow(int row) const;
 
   signals:
     // The local paths of a drop, in the drop's order, used whole.
