@@ -2,6 +2,8 @@
 #include "batch/FileSurvey.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -83,57 +85,77 @@ void FileSurvey::StartIfIdle() {
     }
 }
 
-bool FileSurvey::NextPath(std::string& path, bool& whole) {
-    std::deque<std::string>& queue = flagsQueue_.empty() ? wholeQueue_ : flagsQueue_;
-    if (queue.empty()) {
-        return false;
-    }
-    whole = &queue == &wholeQueue_;
-    path = std::move(queue.front());
-    queue.pop_front();
-    return true;
-}
-
 void FileSurvey::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        std::string path;
-        bool whole = false;
-        if (stop_ || !NextPath(path, whole)) {
-            // No file stays open while nothing is read, nor while the batch writes.
-            lock.unlock();
-            inspector_.Release();
-            lock.lock();
-            if (stop_ || (flagsQueue_.empty() && wholeQueue_.empty())) {
-                working_ = false;
-                return;
-            }
-            continue;
+        while (!stop_ && (!flagsQueue_.empty() || !wholeQueue_.empty())) {
+            std::vector<FileFinding> found =
+                flagsQueue_.empty() ? ReadNextWhole(lock) : ReadNextFlags(lock);
+            Report(std::move(found), lock);
         }
+        // No file stays open while nothing is read, nor while the batch writes.
         lock.unlock();
-        FileFinding finding{path, {}};
-        if (whole) {
-            std::optional<FileFacts> facts = inspector_.ReadWhole(path, stop_);
-            lock.lock();
-            if (!facts) {
-                wholeQueue_.push_front(std::move(path));
-                continue;
-            }
-            finding.facts = std::move(*facts);
-        } else {
-            finding.facts = inspector_.ReadFlags(path);
-            lock.lock();
-            if (finding.facts.Readable()) {
-                wholeQueue_.push_back(std::move(path));
-            }
+        inspector_.Release();
+        lock.lock();
+        if (stop_ || (flagsQueue_.empty() && wholeQueue_.empty())) {
+            working_ = false;
+            return;
         }
-        const bool firstWaiting = findings_.empty();
-        findings_.push_back(std::move(finding));
-        if (firstWaiting) {
-            lock.unlock();
-            told_();
-            lock.lock();
+    }
+}
+
+std::vector<FileFinding> FileSurvey::ReadNextFlags(std::unique_lock<std::mutex>& lock) {
+    const size_t count = std::min(kFlagsPerTurn, flagsQueue_.size());
+    std::vector<std::string> paths(std::make_move_iterator(flagsQueue_.begin()),
+                                   std::make_move_iterator(flagsQueue_.begin() + count));
+    flagsQueue_.erase(flagsQueue_.begin(), flagsQueue_.begin() + count);
+    lock.unlock();
+    std::vector<FileFinding> found;
+    for (std::string& path : paths) {
+        if (stop_) {
+            break;
         }
+        FileFacts facts = inspector_.ReadFlags(path);
+        found.push_back({std::move(path), std::move(facts)});
+    }
+    lock.lock();
+    // What a stop left unread comes first next time.
+    flagsQueue_.insert(flagsQueue_.begin(), std::make_move_iterator(paths.begin() + found.size()),
+                       std::make_move_iterator(paths.end()));
+    for (const FileFinding& finding : found) {
+        if (finding.facts.Readable()) {
+            wholeQueue_.push_back(finding.path);
+        }
+    }
+    return found;
+}
+
+std::vector<FileFinding> FileSurvey::ReadNextWhole(std::unique_lock<std::mutex>& lock) {
+    std::string path = std::move(wholeQueue_.front());
+    wholeQueue_.pop_front();
+    lock.unlock();
+    std::optional<FileFacts> facts = inspector_.ReadWhole(path, stop_);
+    lock.lock();
+    if (!facts) {
+        wholeQueue_.push_front(std::move(path));
+        return {};
+    }
+    std::vector<FileFinding> found;
+    found.push_back({std::move(path), std::move(*facts)});
+    return found;
+}
+
+void FileSurvey::Report(std::vector<FileFinding> found, std::unique_lock<std::mutex>& lock) {
+    if (found.empty()) {
+        return;
+    }
+    const bool firstWaiting = findings_.empty();
+    findings_.insert(findings_.end(), std::make_move_iterator(found.begin()),
+                     std::make_move_iterator(found.end()));
+    if (firstWaiting) {
+        lock.unlock();
+        told_();
+        lock.lock();
     }
 }
 

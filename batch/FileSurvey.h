@@ -44,11 +44,20 @@ class FileSurvey {
     std::vector<FileFinding> TakeFindings();
 
   private:
+    // Flags are read a few dozen files to a turn: one lock and one report
+    // for them all.
+    static constexpr size_t kFlagsPerTurn = 32;
+
     // Starts the thread when there is work and none runs; the lock is held.
     void StartIfIdle();
     void Work();
-    // Takes the next path off the queue; false when none is left.
-    bool NextPath(std::string& path, bool& whole);
+    // Each takes its paths off the queue with the lock held, reads them
+    // without it, and returns what it found; a stop puts back what it did
+    // not read.
+    std::vector<FileFinding> ReadNextFlags(std::unique_lock<std::mutex>& lock);
+    std::vector<FileFinding> ReadNextWhole(std::unique_lock<std::mutex>& lock);
+    // Adds to the findings that wait, and tells when they begin to wait.
+    void Report(std::vector<FileFinding> found, std::unique_lock<std::mutex>& lock);
 
     std::function<void()> told_;
     FileInspector inspector_;
