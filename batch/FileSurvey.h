@@ -21,7 +21,8 @@ namespace velmora {
 //
 // The thread runs only while there is something to read and reading is not
 // paused; pausing waits for it to end, which it does within one piece of the
-// file at hand, with no file left open.
+// file at hand, with no file left open. The functions are called from one
+// thread, the window's.
 class FileSurvey {
   public:
     // told runs on the reading thread whenever findings begin to wait.
