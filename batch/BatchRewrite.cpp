@@ -37,8 +37,10 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
     view.SetProgressPosition(0);
     view.SetRunningNumber("0");
 
+    reached_.clear();
     bool cancelled = false;
     int number = 0;
+    int failed = 0;
     // The item count is read anew before each item, so items dropped during
     // the batch are reached.
     for (int i = 0; i < view.ItemCount(); ++i) {
@@ -46,6 +48,7 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
             continue;
         }
         fileName_ = view.ItemPath(i);
+        reached_.push_back(fileName_);
         ++number;
         view.SetCaption("Rewriting: " + NameOfFile(fileName_));
         view.SetRunningNumber(std::to_string(number));
@@ -58,7 +61,10 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
 
         const RewriteResult result =
             RewriteOneFile(audioFile_, fileName_, settings.choices, &found_);
-        if (result.ok()) {
+        // A time that could not be put back fails the file, as a failed
+        // reopen for the time always did: it keeps its new flags, and stays
+        // checked for another try.
+        if (result.ok() && !result.timeNotKept) {
             // An item that goes needs no check mark cleared first: one change
             // of the list per file.
             if (settings.removeItems) {
@@ -72,7 +78,9 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
             view.StepProgress();
             continue;
         }
-        const bool goOn = GoOnAfterFailure(view, settings, result.message);
+        ++failed;
+        const bool goOn =
+            GoOnAfterFailure(view, settings, result.ok() ? kCannotRewriteMessage : result.message);
         view.StepProgress();
         if (!goOn) {
             cancelled = true;
@@ -81,7 +89,9 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
     }
 
     audioFile_.ReleaseImage();
-    view.SetCaption(cancelled ? "Canceled" : "Rewriting: OK");
+    view.SetCaption(cancelled    ? "Canceled"
+                    : failed > 0 ? "Rewriting: " + std::to_string(failed) + " failed"
+                                 : "Rewriting: OK");
     view.Beep();
     view.SetCommandButtonsEnabled(true);
     running_ = false;

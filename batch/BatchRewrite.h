@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "batch/BatchSettings.h"
 #include "batch/BatchView.h"
@@ -31,6 +32,8 @@ class BatchRewrite {
     void StopBeforeNextFile() { stopRequested_ = true; }
     // The path of the file being rewritten, left at the last one afterwards.
     const std::string& FileName() const { return fileName_; }
+    // The files the last walk reached, whatever became of them.
+    const std::vector<std::string>& Reached() const { return reached_; }
     const AudioFile& Engine() const { return audioFile_; }
 
   private:
@@ -39,6 +42,7 @@ class BatchRewrite {
                           const std::string& message);
 
     std::string fileName_;
+    std::vector<std::string> reached_;
     AudioFile audioFile_;
     FoundFiles found_;
     bool running_ = false;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -75,34 +76,48 @@ class FolderReader {
 };
 
 // Searches the folder at below under root ("" for root itself), whose paths
-// begin with prefix.
+// begin with prefix: its files in name order, then its sub-folders.
 void SearchBelow(std::vector<std::string>& list, const std::shared_ptr<const HeldFolder>& root,
                  const std::string& below, const std::string& prefix, bool subDirectories,
                  FoundFiles* found) {
-    FolderReader reader(root->OpenBelow(below.empty() ? "." : below, O_RDONLY | O_DIRECTORY));
-    if (reader.get() == nullptr) {
-        return;
-    }
-    const std::string belowPrefix = below.empty() ? below : below + '/';
-    while (const dirent* entry = ::readdir(reader.get())) {
-        const std::string name = entry->d_name;
-        switch (KindOf(reader.get(), *entry)) {
-        case EntryKind::File:
-            if (HasSupportedExtension(name)) {
-                list.push_back(prefix + name);
-                if (found != nullptr) {
-                    found->Add(list.back(), {root, belowPrefix + name});
-                }
-            }
-            break;
-        case EntryKind::Folder:
-            if (subDirectories && name != "." && name != "..") {
-                SearchBelow(list, root, belowPrefix + name, prefix + name + '/', true, found);
-            }
-            break;
-        case EntryKind::LinkToFolder:
-            break;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    {
+        // Closed before the sub-folders are searched: a deep tree holds one
+        // descriptor at a time.
+        FolderReader reader(root->OpenBelow(below.empty() ? "." : below, O_RDONLY | O_DIRECTORY));
+        if (reader.get() == nullptr) {
+            return;
         }
+        while (const dirent* entry = ::readdir(reader.get())) {
+            const std::string name = entry->d_name;
+            switch (KindOf(reader.get(), *entry)) {
+            case EntryKind::File:
+                if (HasSupportedExtension(name)) {
+                    files.push_back(name);
+                }
+                break;
+            case EntryKind::Folder:
+                if (subDirectories && name != "." && name != "..") {
+                    folders.push_back(name);
+                }
+                break;
+            case EntryKind::LinkToFolder:
+                break;
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    const std::string belowPrefix = below.empty() ? below : below + '/';
+    for (const std::string& name : files) {
+        list.push_back(prefix + name);
+        if (found != nullptr) {
+            found->Add(list.back(), {root, belowPrefix + name});
+        }
+    }
+    for (const std::string& name : folders) {
+        SearchBelow(list, root, belowPrefix + name, prefix + name + '/', true, found);
     }
 }
 
@@ -136,20 +151,19 @@ void SearchFolder(std::vector<std::string>& list, const std::string& folder, boo
     SearchBelow(list, root, "", prefix, subDirectories, found);
 }
 
-void AppendFolderFiles(BatchView& view, const std::string& folder, bool subDirectories,
-                       bool checkItems, FoundFiles& found) {
+std::vector<std::string> AppendFolderFiles(BatchView& view, const std::string& folder,
+                                           bool subDirectories, bool checkItems,
+                                           FoundFiles& found) {
     std::vector<std::string> paths;
     FoundFiles where;
     SearchFolder(paths, folder, subDirectories, &where);
-    // New items go to the end: those past the old count are this search's.
-    const int before = view.ItemCount();
-    AppendNewPaths(view, paths, checkItems);
-    for (int i = before; i < view.ItemCount(); ++i) {
-        const std::string path = view.ItemPath(i);
+    std::vector<std::string> added = AppendNewPaths(view, paths, checkItems);
+    for (const std::string& path : added) {
         if (const FoundFile* at = where.Find(path)) {
             found.Add(path, *at);
         }
     }
+    return added;
 }
 
 } // namespace velmora

@@ -11,9 +11,10 @@ namespace velmora {
 
 // The folder search behind the Folder command and folder drops: appends to
 // list the path of every supported file in folder (".mp3", ".rmp" and ".wav",
-// the letters A to Z of the extension compared in lower case), in the order in
-// which the file system delivers the entries, and, when subDirectories is
-// true, the files of each sub-folder where that sub-folder stands, depth first.
+// the letters A to Z of the extension compared in lower case) in name order,
+// then, when subDirectories is true, the files of its sub-folders in name
+// order, each searched likewise: the order of velmora-cli's folder listing,
+// the same on every file system. Names are ordered by their bytes.
 //
 // A path is the folder, one "/" (none when the folder already ends with one)
 // and the entry's name. A folder that cannot be read adds nothing, and the
@@ -28,9 +29,11 @@ void SearchFolder(std::vector<std::string>& list, const std::string& folder, boo
 
 // The Folder command and folder drops: appends the files the search finds in
 // folder that are not listed yet, as AppendNewPaths does, and records each one
-// appended in found, so that the batch opens it beneath the folder.
-void AppendFolderFiles(BatchView& view, const std::string& folder, bool subDirectories,
-                       bool checkItems, FoundFiles& found);
+// appended in found, so that the batch opens it beneath the folder. Returns
+// the paths appended.
+std::vector<std::string> AppendFolderFiles(BatchView& view, const std::string& folder,
+                                           bool subDirectories, bool checkItems,
+                                           FoundFiles& found);
 
 // True when the name's extension, from its last "." on, is one the search collects.
 bool HasSupportedExtension(const std::string& name);

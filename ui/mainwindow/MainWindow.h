@@ -123,6 +123,7 @@ class MainWindow : public QMainWindow, private EditorView {
     int ShowDialog(const DialogShowing& showing) override;
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder) override;
     void SetPathText(const std::string& path) override;
+    void SetNote(const std::string& text) override;
     void EnableFlagLists(bool enabled) override;
     void EnableSave(bool enabled) override;
     void SelectFlag(FlagList list, int index) override;
