@@ -14,6 +14,7 @@
 #include "engine/ErrorCodes.h"
 #include "engine/FlagNames.h"
 #include "engine/FrameAudit.h"
+#include "platform/StopSignals.h"
 
 #include <memory>
 #include <ostream>
@@ -199,8 +200,9 @@ bool Unwalkable(const FrameAudit& audit) {
     return audit.walk.end == WalkEnd::BadFrame && audit.frames == 1;
 }
 
-FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLine& command) {
-    RewriteResult read = ReadAudioFile(engine, path);
+FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFiles& found,
+                     const CommandLine& command) {
+    RewriteResult read = ReadAudioFile(engine, path, false, &found);
     FrameAudit audit;
     if (read.ok()) {
         const std::span<const uint8_t> image = engine.ImageBytes();
@@ -233,8 +235,8 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLi
 
 } // namespace
 
-int RunCheck(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-             std::ostream& err) {
+int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
+             const FoundFiles& found, std::ostream& out, std::ostream& err) {
     std::vector<std::unique_ptr<AudioFile>> engines;
     for (int i = 0; i < command.jobs; ++i) {
         engines.push_back(std::make_unique<AudioFile>());
@@ -246,7 +248,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files, 
     RunInOrder<FileReport>(
         files.size(), static_cast<size_t>(command.jobs),
         [&](size_t worker, size_t item) {
-            FileReport report = CheckFile(*engines[worker], files[item], command);
+            FileReport report = CheckFile(*engines[worker], files[item], found, command);
             engines[worker]->ReleaseImage();
             return report;
         },
@@ -256,7 +258,12 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files, 
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
-        });
+        },
+        [] { return StopSignals::Requested() != 0; });
+    if (const int signal = StopSignals::Requested(); signal != 0) {
+        output.Interrupted();
+        return 128 + signal;
+    }
     output.Summary({"healthy", "faulty", "failed"});
     return output.Status();
 }

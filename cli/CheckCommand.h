@@ -7,13 +7,16 @@
 
 namespace velmora {
 
+class FoundFiles;
 struct CommandLine;
 
 // Walks every frame of each file and reports how its flags are spread, the
 // state of its checksums and where the walk stopped; writes nothing. Returns
 // the exit status: 1 when a file could not be read, has audio frames with
-// mixed flags or a checksum that does not hold, 0 otherwise.
-int RunCheck(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-             std::ostream& err);
+// mixed flags or a checksum that does not hold, 0 otherwise, 128 + the
+// signal when SIGINT, SIGTERM or SIGHUP stopped the run between two files.
+// Files that found lists are opened beneath their folder.
+int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
+             const FoundFiles& found, std::ostream& out, std::ostream& err);
 
 } // namespace velmora

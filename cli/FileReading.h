@@ -13,7 +13,9 @@ class AudioFile;
 // open test, the first frame header, and whether it is MPEG audio, as the
 // write would ask. ok() on success, else the result
 // carries the engine's number and the system's reason. forWriting opens the
-// file for the save that follows, where it may be written.
-RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting = false);
+// file for the save that follows, where it may be written. A file that found
+// lists is opened beneath the folder a search found it in.
+RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting = false,
+                            const FoundFiles* found = nullptr);
 
 } // namespace velmora

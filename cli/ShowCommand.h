@@ -7,12 +7,15 @@
 
 namespace velmora {
 
+class FoundFiles;
 struct CommandLine;
 
 // Prints, for each file, the flags players see and the first frame header,
 // one line per file in text or as JSON; errors go to err. Writes nothing.
-// Returns the exit status: 0 when every file could be read, 1 otherwise.
-int RunShow(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-            std::ostream& err);
+// Files that found lists are opened beneath their folder. Returns the exit
+// status: 0 when every file could be read, 1 otherwise, 128 + the signal when
+// SIGINT, SIGTERM or SIGHUP stopped the run between two files.
+int RunShow(const CommandLine& command, const std::vector<std::string>& files,
+            const FoundFiles& found, std::ostream& out, std::ostream& err);
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
 #include "cli/UndoCommand.h"
+#include "platform/StopSignals.h"
 
 #include <iostream>
 
@@ -44,6 +45,11 @@ int RunCommandLine(int argc, char** argv) {
         searchFailed = true;
     }
     if (listing.files.empty()) {
+        // A list read from a terminal or a pipe ends at a signal, too.
+        if (const int signal = StopSignals::Requested(); signal != 0) {
+            std::cerr << "velmora-cli: interrupted\n";
+            return 128 + signal;
+        }
         if (!searchFailed) {
             std::cerr << "velmora-cli: no files to work on\n";
         }
@@ -53,23 +59,25 @@ int RunCommandLine(int argc, char** argv) {
     int status = 0;
     switch (command.kind) {
     case CommandKind::Show:
-        status = RunShow(command, listing.files, std::cout, std::cerr);
+        status = RunShow(command, listing.files, listing.found, std::cout, std::cerr);
         break;
     case CommandKind::Set:
-        status = RunSet(command, listing.files, std::cout, std::cerr);
+        status = RunSet(command, listing.files, listing.found, std::cout, std::cerr);
         break;
     case CommandKind::Check:
-        status = RunCheck(command, listing.files, std::cout, std::cerr);
+        status = RunCheck(command, listing.files, listing.found, std::cout, std::cerr);
         break;
     case CommandKind::Undo:
         break;
     }
-    return searchFailed ? 1 : status;
+    return status == 0 && searchFailed ? 1 : status;
 }
 
 } // namespace
 } // namespace velmora
 
 int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread holds them.
+    velmora::StopSignals::Hold();
     return velmora::RunCommandLine(argc, argv);
 }

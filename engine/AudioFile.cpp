@@ -134,6 +134,15 @@ bool AudioFile::ReadLittleEndian32(int32_t& value) {
 }
 
 bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
+    return Load([&](bool writable) { return file_.Open(path, writable); }, forWriting);
+}
+
+bool AudioFile::LoadBeneath(const HeldFolder& folder, const std::string& below, bool forWriting) {
+    return Load([&](bool writable) { return file_.OpenBeneath(folder, below, writable); },
+                forWriting);
+}
+
+bool AudioFile::Load(const std::function<bool(bool writable)>& open, bool forWriting) {
     if (image_) {
         spare_ = image_->TakeStorage();
         image_.reset();
@@ -141,7 +150,7 @@ bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
     changes_.Clear();
     imageChanged_ = false;
     // A file that may only be read still loads; its save fails and says why.
-    if (!file_.Open(path, forWriting) && (!forWriting || !file_.Open(path, false))) {
+    if (!open(forWriting) && (!forWriting || !open(false))) {
         return Fail(ErrorCodes::kCannotOpen, file_.Reason());
     }
     const DiskStamp& stamp = file_.OpenStamp();

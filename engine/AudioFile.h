@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -46,6 +47,10 @@ class AudioFile {
     // when it may only be read, the save opens it again and checks that it is
     // the same file, unchanged.
     bool LoadFromFile(const std::string& path, bool forWriting = false);
+    // Loads the file at below, under the held folder, as LoadFromFile does,
+    // without following a symbolic link on the way: for a file that a folder
+    // search found there.
+    bool LoadBeneath(const HeldFolder& folder, const std::string& below, bool forWriting);
     // Writes the changed bytes over the file at path, which must still be the
     // file loaded (or last saved) and unchanged since: otherwise nothing is
     // written and the reason says it changed on disk. A write that fails
@@ -146,6 +151,8 @@ class AudioFile {
 
   private:
     bool Fail(int32_t code, std::string reason = {});
+    // The load behind both ways of opening: open(writable) opens file_.
+    bool Load(const std::function<bool(bool writable)>& open, bool forWriting);
     // A read of the image from the file failed: the image cannot be trusted.
     bool ReadFailed();
     // Fails with kNoFrameSync, saying what stands at offset instead of a frame.

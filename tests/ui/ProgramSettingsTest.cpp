@@ -219,4 +219,47 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
     SetExecutablePathForTests(programPath);
 }
 
+// SIGTERM while a batch runs and the main window holds an unsaved change:
+// nobody can be asked, so the batch stops before its next file, the change is
+// dropped, and both windows close as their close boxes do, saving settings.
+TEST(ProgramSettings, ACloseForASignalBeginsNoFileAndSavesBothGroups) {
+    testsupport::TempDir folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.Path("velmora"));
+    const testsupport::ByteVector song =
+        testsupport::StreamBuilder().Frames(testsupport::FrameSpec{}, 3).Bytes();
+    const std::string opened = folder.Write("opened.mp3", song);
+    const std::string queued = folder.Write("queued.mp3", song);
+    windows = std::make_unique<ProgramWindows>();
+    Main()->setCommandLine({opened});
+    Main()->show();
+    QTest::qWait(20); // the tail of the first showing opens the file
+    Main()->privateList->setFocus();
+    QTest::keyClick(Main()->privateList, Qt::Key_Down);
+    ASSERT_TRUE(Main()->modified());
+
+    bool batchVisibleAfterSignal = false;
+    ExecWith(*Batch(), [&] {
+        Batch()->addDroppedPaths({queued});
+        // Taken while the batch hands events on before its first file.
+        QTimer::singleShot(0, [&] {
+            windows->closeForSignal();
+            batchVisibleAfterSignal = Batch()->isVisible();
+        });
+        Batch()->onRewriteClicked();
+    });
+
+    EXPECT_TRUE(batchVisibleAfterSignal) << "closed in the middle of the batch";
+    EXPECT_EQ(Batch()->windowTitle(), "Canceled");
+    EXPECT_FALSE(Batch()->isVisible());
+    EXPECT_FALSE(Main()->isVisible());
+    EXPECT_EQ(testsupport::ReadFile(queued), song);
+    EXPECT_EQ(testsupport::ReadFile(opened), song);
+    IniFile store(folder.Path("velmora.ini"));
+    EXPECT_NE(store.ReadString("Form", "Top", "none"), "none");
+    EXPECT_NE(store.ReadString("Multi", "Top", "none"), "none");
+    windows.reset();
+    SetExecutablePathForTests(programPath);
+}
+
 } // namespace

@@ -97,6 +97,7 @@ void BatchSettingsDialog::createControls() {
     for (const FlagRow& row : flagRows()) {
         QComboBox* list = row.list;
         connect(row.box, &QCheckBox::toggled, list, &QComboBox::setEnabled);
+        list->setAccessibleName(row.box->text());
     }
     connect(okButton_, &QPushButton::clicked, this, &BatchSettingsDialog::onOkClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &BatchSettingsDialog::reject);

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolTip>
 
 // Resources compiled into a static library are registered by hand, once.
 static void InitMainWindowResources() {
@@ -275,8 +276,17 @@ void MainWindow::openFromCommandLine() {
     editor_.OpenFromCommandLine(commandLine_);
 }
 
+void MainWindow::closeForSignal() {
+    closingForSignal_ = true;
+    // A close already under way waits for its question, which the program's
+    // end answers with Cancel: the settings are saved here instead.
+    if (!close()) {
+        saveSettings();
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!editor_.MayClose()) {
+    if (!closingForSignal_ && !editor_.MayClose()) {
         event->ignore();
         return;
     }
@@ -364,6 +374,17 @@ std::optional<std::string> MainWindow::RunOpenDialog(const std::string& initialF
 
 void MainWindow::SetPathText(const std::string& path) {
     pathField->setText(PathToText(path));
+}
+
+// The window's height leaves no room for a status line: the note stays as
+// the path field's tool tip, and pops up there once when it is new.
+void MainWindow::SetNote(const std::string& text) {
+    const QString note = QString::fromLocal8Bit(text);
+    pathField->setToolTip(note);
+    pathField->setAccessibleDescription(note);
+    if (!note.isEmpty()) {
+        QToolTip::showText(pathField->mapToGlobal(QPoint(0, pathField->height())), note, pathField);
+    }
 }
 
 void MainWindow::EnableFlagLists(bool enabled) {

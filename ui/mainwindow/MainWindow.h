@@ -88,6 +88,11 @@ class MainWindow : public QMainWindow, private EditorView {
     // the screen, so that its stored place is that of the outer frame.
     void setVisible(bool visible) override;
 
+    // The program is told to end (a signal): the window closes as its close
+    // box closes it, but cannot ask first. Unsaved flag changes are dropped,
+    // the file stays as it is on disk, and the settings are saved.
+    void closeForSignal();
+
   protected:
     // A new palette, a dark one say, draws the tool bar's icons anew.
     void changeEvent(QEvent* event) override;
@@ -118,6 +123,7 @@ class MainWindow : public QMainWindow, private EditorView {
     int ShowDialog(const DialogShowing& showing) override;
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder) override;
     void SetPathText(const std::string& path) override;
+    void SetNote(const std::string& text) override;
     void EnableFlagLists(bool enabled) override;
     void EnableSave(bool enabled) override;
     void SelectFlag(FlagList list, int index) override;
@@ -133,6 +139,7 @@ class MainWindow : public QMainWindow, private EditorView {
     std::function<void()> multipleCommand_;
     std::vector<std::string> commandLine_;
     bool shown_ = false;
+    bool closingForSignal_ = false;
 };
 
 } // namespace velmora
