@@ -86,7 +86,7 @@ std::string Place(const StreamFault& fault) {
 void AddGapsJson(nlohmann::ordered_json& line, const std::vector<StreamGap>& gaps) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (size_t i = 0; i < gaps.size() && i < kMostFaults; ++i) {
-        list.push_back({{"offset", gaps[i].offset}, {"length", gaps[i].length}});
+        list.push_back({{"offset", gaps[i].offset}, {"bytes", gaps[i].length}});
     }
     line["gaps"] = list;
     line["gaps_more"] = gaps.size() - list.size();
@@ -136,7 +136,7 @@ nlohmann::ordered_json FaultJson(const StreamFault& fault) {
     line["last_frame"] = fault.lastFrame;
     line["time"] = std::round(fault.seconds * 1000) / 1000;
     line["offset"] = fault.offset;
-    line["length"] = fault.length;
+    line["bytes"] = fault.length;
     if (fault.kind == Kind::MixedFlags) {
         line["flags"] = FlagsJson(WithFlags(fault.flags));
     }
