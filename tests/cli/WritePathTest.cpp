@@ -188,7 +188,7 @@ TEST_F(WritePathTest, ARewriteCutShortIsCompletedByRunningTheSameCommandAgain) {
     auto run = [&](const std::string& path) {
         std::vector<std::string> args = set;
         args.push_back(path);
-        return Cli(args);
+        return clitest::Cli(args);
     };
     const std::string complete = dir.Write("complete.mp3", before);
     ASSERT_EQ(run(complete).exitStatus, 0);
