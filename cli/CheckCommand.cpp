@@ -9,6 +9,7 @@
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunOutput.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 #include "engine/FlagNames.h"
@@ -153,10 +154,11 @@ nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audi
     return line;
 }
 
-FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLine& command) {
+FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLine& command,
+                     const SkipRule& skip) {
     const RewriteResult read = ReadAudioFile(engine, path);
     if (!read.ok()) {
-        return FailureReport(path, FailureText(read), read.errorCode, command.json);
+        return skip.Report(path, read, command.json, command.verbosity == Verbosity::Quiet);
     }
     const std::span<const uint8_t> image = engine.ImageBytes();
     if (image.empty()) {
@@ -180,8 +182,8 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLi
 
 } // namespace
 
-int RunCheck(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-             std::ostream& err) {
+int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
+             const SkipRule& skip, std::ostream& out, std::ostream& err) {
     std::vector<std::unique_ptr<AudioFile>> engines;
     for (int i = 0; i < command.jobs; ++i) {
         engines.push_back(std::make_unique<AudioFile>());
@@ -193,7 +195,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files, 
     RunInOrder<FileReport>(
         files.size(), static_cast<size_t>(command.jobs),
         [&](size_t worker, size_t item) {
-            FileReport report = CheckFile(*engines[worker], files[item], command);
+            FileReport report = CheckFile(*engines[worker], files[item], command, skip);
             engines[worker]->ReleaseImage();
             return report;
         },
@@ -204,7 +206,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files, 
             }
             return true;
         });
-    output.Summary({"healthy", "faulty", "failed"});
+    output.Summary({"healthy", "faulty", "skipped", "failed"});
     return output.Status();
 }
 

@@ -8,12 +8,13 @@
 namespace velmora {
 
 struct CommandLine;
+class SkipRule;
 
 // Walks every frame of each file and reports how its flags are spread, the
 // state of its checksums and where the walk stopped; writes nothing. Returns
-// the exit status: 1 when a file could not be read, has audio frames with
-// mixed flags or a checksum that does not hold, 0 otherwise.
-int RunCheck(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-             std::ostream& err);
+// the exit status: 1 when a file could not be read (and was not skipped), has
+// audio frames with mixed flags or a checksum that does not hold, 0 otherwise.
+int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
+             const SkipRule& skip, std::ostream& out, std::ostream& err);
 
 } // namespace velmora

@@ -73,6 +73,9 @@ void AddListingOptions(CLI::App& command, CommandLine& line, ListingFlags& flags
         ->option_text("FILE");
     command.add_flag("-0,--null", line.nullSeparated,
                      "The names in --files-from end with NUL, not a line end");
+    command.add_flag("--strict", line.strict,
+                     "Fail the files found in folders that are not MPEG audio, rather than skip "
+                     "them");
     CLI::Option* recurse = command.add_flag("-r,--recursive", flags.recurse,
                                             "Search the sub-folders of a folder too (the default)");
     CLI::Option* noRecurse =

@@ -26,6 +26,8 @@ struct CommandLine {
     // A file of further paths, "-" for standard input, one a line or NUL-separated.
     std::optional<std::string> filesFrom;
     bool nullSeparated = false;
+    // Fail the files a folder search found that are not MPEG audio, rather than skip them.
+    bool strict = false;
     int jobs = 1;
     // For set: the flags to write, every frame and times put back unless told otherwise.
     RewriteChoices choices{.firstFrameOnly = false, .keepTimeStamps = true};

@@ -70,6 +70,7 @@ class FolderSearch {
         size_t found = files.size();
         for (const std::string& name : files) {
             listing_.files.push_back(prefix + name);
+            listing_.foundOnly.insert(prefix + name);
         }
         if (options_.recurse) {
             for (const std::string& name : folders) {
@@ -148,6 +149,9 @@ FileListing ListFiles(const std::vector<std::string>& arguments, const ListingOp
         } else {
             listing.files.push_back(argument);
         }
+    }
+    for (const std::string& argument : arguments) {
+        listing.foundOnly.erase(argument);
     }
     std::unordered_set<std::string> seen;
     std::erase_if(listing.files,

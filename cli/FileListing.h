@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -31,6 +32,8 @@ struct FileListing {
     std::vector<ListingProblem> problems;
     // Named folders in which no file was found.
     std::vector<std::string> emptyFolders;
+    // The files that only a folder search gave: none of them was named itself.
+    std::unordered_set<std::string> foundOnly;
 };
 
 FileListing ListFiles(const std::vector<std::string>& arguments, const ListingOptions& options);

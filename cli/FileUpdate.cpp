@@ -7,6 +7,7 @@
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunJournal.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 #include "engine/LameTag.h"
@@ -95,6 +96,9 @@ AskedFlags AskedOf(const RewriteChoices& choices) {
 }
 
 FileReport FileUpdate::Failure(const std::string& path, const RewriteResult& result) const {
+    if (options_.skip != nullptr) {
+        return options_.skip->Report(path, result, options_.json, options_.quiet);
+    }
     return Failure(path, FailureText(result), result.errorCode);
 }
 

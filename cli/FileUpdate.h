@@ -13,6 +13,7 @@ namespace velmora {
 
 class AudioFile;
 class RunJournal;
+class SkipRule;
 
 // How set treats each file.
 struct UpdateOptions {
@@ -21,7 +22,8 @@ struct UpdateOptions {
     bool json = false;
     bool verbose = false;
     bool quiet = false;
-    RunJournal* journal = nullptr; // none: nothing recorded for undo
+    RunJournal* journal = nullptr;  // none: nothing recorded for undo
+    const SkipRule* skip = nullptr; // none: a file that is not MPEG audio fails
 };
 
 // The packed mask and values of the flags the choices switch on.
@@ -31,7 +33,7 @@ AskedFlags AskedOf(const RewriteChoices& choices);
 // would change, and writes only when one would (a file that already holds
 // the asked flags is reported unchanged and not touched). Before writing it
 // records the old flags in the journal. The report's tally is "changed",
-// "unchanged", "would change" (a dry run) or "failed".
+// "unchanged", "would change" (a dry run), "skipped" or "failed".
 class FileUpdate {
   public:
     explicit FileUpdate(const UpdateOptions& options) : options_(options) {}

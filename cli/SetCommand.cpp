@@ -22,9 +22,10 @@ constexpr size_t kJournalCount = 50;
 
 } // namespace
 
-int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-           std::ostream& err) {
+int RunSet(const CommandLine& command, const std::vector<std::string>& files, const SkipRule& skip,
+           std::ostream& out, std::ostream& err) {
     UpdateOptions options;
+    options.skip = &skip;
     options.choices = command.choices;
     options.dryRun = command.dryRun;
     options.json = command.json;
@@ -78,7 +79,8 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, st
     // Each result is out already; an interrupted run says how far it came instead of counts.
     const int signal = InterruptWatch::RequestedSignal();
     if (signal == 0) {
-        output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
+        output.Summary(
+            {options.dryRun ? "would change" : "changed", "unchanged", "skipped", "failed"});
     } else {
         err << "velmora-cli: interrupted; " << done << " of " << files.size() << " files done\n";
     }

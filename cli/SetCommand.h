@@ -8,13 +8,14 @@
 namespace velmora {
 
 struct CommandLine;
+class SkipRule;
 
 // Sets the asked flags in each file, one result per file on out (text or
 // JSON), errors and the summary on err. Unless told not to, the run is
 // recorded for undo first. Returns the exit status: 0 when every file
-// succeeded, 1 otherwise, 128 + the signal when SIGINT, SIGTERM or SIGHUP
-// stopped the run between two files.
-int RunSet(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-           std::ostream& err);
+// succeeded or was skipped, 1 otherwise, 128 + the signal when SIGINT,
+// SIGTERM or SIGHUP stopped the run between two files.
+int RunSet(const CommandLine& command, const std::vector<std::string>& files, const SkipRule& skip,
+           std::ostream& out, std::ostream& err);
 
 } // namespace velmora

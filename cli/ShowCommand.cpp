@@ -2,12 +2,12 @@
 #include "cli/ShowCommand.h"
 
 #include "cli/CommandLine.h"
-#include "cli/FailureText.h"
 #include "cli/FileReading.h"
 #include "cli/FlagText.h"
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunOutput.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/PlayedFrame.h"
 
@@ -63,8 +63,8 @@ nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& eng
 
 } // namespace
 
-int RunShow(const CommandLine& command, const std::vector<std::string>& files, std::ostream& out,
-            std::ostream& err) {
+int RunShow(const CommandLine& command, const std::vector<std::string>& files, const SkipRule& skip,
+            std::ostream& out, std::ostream& err) {
     const bool quiet = command.verbosity == Verbosity::Quiet;
     AudioFile engine;
     RunOutput output(out, err, files.size(), quiet);
@@ -73,7 +73,7 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, s
         output.Working(i, path);
         const RewriteResult read = ReadAudioFile(engine, path);
         if (!read.ok()) {
-            output.Emit(FailureReport(path, FailureText(read), read.errorCode, command.json));
+            output.Emit(skip.Report(path, read, command.json, quiet));
             continue;
         }
         // Only the bytes from the first frame on are read: not the whole
@@ -92,7 +92,7 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, s
         output.Emit(report);
     }
     engine.ReleaseImage();
-    output.Summary({"read", "failed"});
+    output.Summary({"read", "skipped", "failed"});
     return output.Status();
 }
 
