@@ -209,6 +209,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     FlagOption copyright{"--copyright", {}};
     FlagOption emphasis{"--emphasis", {}};
     std::vector<std::string> runs;
+    std::optional<std::string> format;
 
     CLI::App* show = app.add_subcommand("show", "Print the flags players see and the first "
                                                 "frame header of each file.");
@@ -225,6 +226,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     }
     AddJobsOption(*set, line);
     AddJobsOption(*check, line);
+    show->add_option("--format", format,
+                     "Print each file as FORMAT says: %f path, %c copyright, %o original, %e "
+                     "emphasis, ... (see the man page), \\n a line end")
+        ->option_text("FORMAT")
+        ->excludes(show->get_option("--json"));
 
     AddFlagOption(*set, privateBit, kBitSpellings, "Clear (0) or set (1) the private bit");
     AddFlagOption(*set, original, kBitSpellings, "Mark as copy (0) or original (1)");
@@ -279,6 +285,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
         const std::vector<std::string> dashed = PathsAmong(chosen->remaining());
         line.paths = InCommandLineOrder(argc, argv, line.paths, dashed);
         FinishListing(line, listingFlags);
+        if (format) {
+            std::string error;
+            line.format = ShowFormat::Parse(*format, error);
+            if (!line.format) {
+                throw UsageError{"--format: " + error};
+            }
+        }
         if (line.kind == CommandKind::Set) {
             Choose(line.choices.setPrivate, line.choices.privateIndex,
                    ValueOf(privateBit, BitValue, kBitSpellings));

@@ -8,6 +8,7 @@
 
 #include "batch/FileRewrite.h"
 #include "cli/FileListing.h"
+#include "cli/ShowFormat.h"
 
 namespace velmora {
 
@@ -31,6 +32,8 @@ struct CommandLine {
     int jobs = 1;
     // For set: the flags to write, every frame and times put back unless told otherwise.
     RewriteChoices choices{.firstFrameOnly = false, .keepTimeStamps = true};
+    // For show: print each file in this format instead of the text line.
+    std::optional<ShowFormat> format;
     bool dryRun = false;
     bool journal = true;
     // For undo: list the recorded runs, or undo the named one (the last when none).

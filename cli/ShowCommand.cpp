@@ -73,7 +73,8 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, c
         output.Working(i, path);
         const RewriteResult read = ReadAudioFile(engine, path);
         if (!read.ok()) {
-            output.Emit(skip.Report(path, read, command.json, quiet));
+            // A format's lines are the user's own: a skipped file adds none.
+            output.Emit(skip.Report(path, read, command.json, quiet || command.format));
             continue;
         }
         // Only the bytes from the first frame on are read: not the whole
@@ -86,6 +87,9 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, c
         report.tally = "read";
         if (command.json) {
             report.out = JsonLine(SuccessJson(path, engine, played));
+        } else if (command.format) {
+            report.out = command.format->Render(
+                {path, SeenFlags(engine, played), engine.Header(), played.tagFrame});
         } else if (!quiet) {
             report.out = SuccessText(path, engine, played, command.verbosity == Verbosity::Verbose);
         }

@@ -11,8 +11,9 @@ struct CommandLine;
 class SkipRule;
 
 // Prints, for each file, the flags players see and the first frame header,
-// one line per file in text or as JSON; errors go to err. Writes nothing. Returns the exit status:
-// 0 when every file could be read or was skipped, 1 otherwise.
+// one line per file in text, as JSON or in the command's format; errors go
+// to err. Writes nothing. Returns the exit status: 0 when every file could be
+// read or was skipped, 1 otherwise.
 int RunShow(const CommandLine& command, const std::vector<std::string>& files, const SkipRule& skip,
             std::ostream& out, std::ostream& err);
 

@@ -34,17 +34,20 @@ _velmora_cli() {
             COMPREPLY=($(compgen -W "mp3,rmp,wav +mp1,mp2 mp3" -- "$cur"))
             return
             ;;
+        --format)
+            return
+            ;;
         -T | --files-from)
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
     esac
 
-    local listing="--files-from -T --null -0 --recursive -r --no-recurse --extensions"
+    local listing="--files-from -T --null -0 --recursive -r --no-recurse --extensions --strict"
     local output="--json --verbose -v --quiet -q --help"
     local options
     case ${words[1]} in
-        show) options="$listing $output" ;;
+        show) options="$listing $output --format" ;;
         check) options="$listing $output --jobs -j" ;;
         set)
             options="$listing $output --jobs -j --private --original --copyright --emphasis

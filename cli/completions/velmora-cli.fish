@@ -22,7 +22,9 @@ complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -s 0 -l null -
 complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -s r -l recursive -d 'Search sub-folders too (the default)'
 complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -l no-recurse -d 'Do not search sub-folders'
 complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -l extensions -x -a 'mp3,rmp,wav +mp1,mp2' -d 'Extensions to collect from folders'
+complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -l strict -d 'Fail found files that are not MPEG audio, rather than skip them'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set check" -s j -l jobs -x -d 'Work on N files at once'
+complete -c velmora-cli -n "__fish_seen_subcommand_from show" -l format -x -d 'Print each file as FORMAT says (%f path, %c copyright, ...)'
 
 # set
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l private -x -a "$bits" -d 'Clear or set the private bit'
