@@ -99,9 +99,19 @@ void AddOutputOptions(CLI::App& command, CommandLine& line, bool& verbose, bool&
 }
 
 void AddJobsOption(CLI::App& command, CommandLine& line) {
-    command.add_option("-j,--jobs", line.jobs, "Work on N files at once (default 1)")
+    // Checked before the parser turns the text into a number, so that "x" is told as "0" is.
+    const CLI::Validator oneTo256(
+        [](const std::string& text) {
+            const bool digits = !text.empty() && text.size() <= 3 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            const int value = digits ? std::stoi(text) : 0;
+            return value >= 1 && value <= 256 ? std::string()
+                                              : "'" + text + "' is not a number from 1 to 256";
+        },
+        "");
+    command.add_option("-j,--jobs", line.jobs, "Work on N files at once, 1 to 256 (default 1)")
         ->option_text("N")
-        ->check(CLI::Range(1, 256));
+        ->check(oneTo256);
 }
 
 void FinishListing(CommandLine& line, const ListingFlags& flags) {

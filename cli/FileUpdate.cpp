@@ -166,11 +166,12 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
     std::string detail;
     if (tally != "unchanged") {
         detail = Plural(plan.frames, "frame header") + (tally == "changed" ? " rewritten" : "");
+        const char* will = tally == "changed" ? "" : " would be";
         if (plan.checksums > 0) {
-            detail += ", " + Plural(plan.checksums, "frame checksum") + " updated";
+            detail += ", " + Plural(plan.checksums, "frame checksum") + will + " updated";
         }
         if (lameTag) {
-            detail += ", LAME tag checksums kept";
+            detail += std::string(", LAME tag checksums") + will + " kept";
         }
     }
     FileReport report;

@@ -142,7 +142,8 @@ int RunUndo(const CommandLine& command, std::ostream& out, std::ostream& err) {
                 PathForText(file.path) + ": " +
                 (result.outcome == FileRestoreOutcome::Restored ? "put back" : "already put back") +
                 (command.verbosity == Verbosity::Verbose
-                     ? " (" + std::to_string(result.framesChanged) + " frame headers)"
+                     ? " (" + std::to_string(result.framesChanged) +
+                           (result.framesChanged == 1 ? " frame header)" : " frame headers)")
                      : "") +
                 '\n';
         }

@@ -1,4 +1,12 @@
 # bash completion for velmora-cli
+
+# File names, one word each whatever spaces they hold; bash quotes them as it
+# puts them on the command line.
+_velmora_cli_files() {
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$1")
+}
+
 _velmora_cli() {
     local cur prev words cword
     if declare -F _init_completion >/dev/null; then
@@ -23,7 +31,7 @@ _velmora_cli() {
             return
             ;;
         --emphasis)
-            COMPREPLY=($(compgen -W "none 50/15 invalid ccitt n 5 c 0 1 2 3" -- "$cur"))
+            COMPREPLY=($(compgen -W "none 50/15 invalid reserved ccitt n 5 c 0 1 2 3" -- "$cur"))
             return
             ;;
         -j | --jobs)
@@ -38,7 +46,7 @@ _velmora_cli() {
             return
             ;;
         -T | --files-from)
-            COMPREPLY=($(compgen -f -- "$cur"))
+            _velmora_cli_files "$cur"
             return
             ;;
     esac
@@ -66,8 +74,7 @@ _velmora_cli() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else
-        COMPREPLY=($(compgen -f -- "$cur"))
-        compopt -o filenames 2>/dev/null
+        _velmora_cli_files "$cur"
     fi
 }
 complete -F _velmora_cli velmora-cli

@@ -30,7 +30,7 @@ complete -c velmora-cli -n "__fish_seen_subcommand_from show" -l format -x -d 'P
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l private -x -a "$bits" -d 'Clear or set the private bit'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l original -x -a "$bits" -d 'Mark as copy or original'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l copyright -x -a "$bits" -d 'Clear or set the copyright bit'
-complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l emphasis -x -a 'none 50/15 invalid ccitt n 5 c 0 1 2 3' -d 'Emphasis'
+complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l emphasis -x -a 'none 50/15 invalid reserved ccitt n 5 c 0 1 2 3' -d 'Emphasis'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l first-frame -d 'Change the first frame header only'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l all-frames -d 'Change every frame header (the default)'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l no-keep-times -d 'Let the modification time change'
