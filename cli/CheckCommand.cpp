@@ -82,7 +82,8 @@ std::string CountText(const char* name, const std::array<int64_t, N>& counts,
             text += separator;
             text += names[value];
             if (present > 1) {
-                text += " " + std::to_string(counts[value]);
+                text += ' ';
+                text += std::to_string(counts[value]);
             }
             separator = ", ";
         }
