@@ -7,10 +7,12 @@
 # are errors here.
 #
 # Made to take little time on two cores: the builds are unity builds (the Qt
-# and GoogleTest headers are parsed once per batch of files, not per file) with
-# line tables only for debug information (-g1: backtraces and sanitizer reports
-# keep their files and lines, at a third less compile time); the tests' own code
-# is built without optimisation (tests/CMakeLists.txt). The test runs leave a
+# and GoogleTest headers are parsed once per batch of files, not per file),
+# the Qt headers of the windows and their tests are precompiled once for all of
+# them (cmake/VelmoraPrecompiledHeaders.cmake), debug information is line
+# tables only (-g1: backtraces and sanitizer reports keep their files and
+# lines, at a third less compile time), and the tests' own code is built
+# without optimisation (tests/CMakeLists.txt). The test runs leave a
 # core idle much of the time, so the style check runs beside the first at the
 # lowest priority, and the fuzz run beside the second. Each phase reports its
 # time and the CPU time (user + sys) it took, and the end the whole.
