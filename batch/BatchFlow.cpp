@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchFlow.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "batch/FileGathering.h"
@@ -20,16 +22,37 @@ bool IsFolder(const std::string& path) {
 } // namespace
 
 void BatchFlow::Reset() {
+    survey_.Clear();
     view_.SetRunningNumber("0");
     view_.SetFileCount("0 Files");
     view_.SetCaption("Multiple File Browser");
     view_.SetProgressPosition(0);
     view_.ClearItems();
+    batch_.Found().Clear();
+}
+
+void BatchFlow::Closed() {
+    survey_.Clear();
 }
 
 void BatchFlow::RewriteChecked() {
+    if (batch_.Running()) {
+        return;
+    }
+    // Nothing is read while the batch writes. What was found before it is
+    // shown now, before the files change.
+    survey_.Pause();
+    ShowFindings();
     batch_.Run(view_, settings);
-    if (closePending_ && !batch_.Running()) {
+    // The files reached are read again: their old facts go at once.
+    std::vector<FileFinding> unread;
+    for (const std::string& path : batch_.Reached()) {
+        unread.push_back({path, {}});
+    }
+    view_.ShowFacts(unread);
+    survey_.Read(batch_.Reached());
+    survey_.Resume();
+    if (closePending_) {
         closePending_ = false;
         view_.CloseWindow();
     }
@@ -40,7 +63,7 @@ void BatchFlow::FilesChosen(const std::vector<std::string>& paths) {
         return;
     }
     settings.initialFolder = FolderOfPath(paths.front());
-    AppendNewPaths(view_, paths, settings.checkItems);
+    Append(paths);
 }
 
 void BatchFlow::FolderChosen(const std::string& folder) {
@@ -62,11 +85,11 @@ void BatchFlow::FilesDropped(const std::vector<std::string>& paths) {
             files.push_back(path);
             continue;
         }
-        AppendNewPaths(view_, files, settings.checkItems);
+        Append(files);
         files.clear();
         AppendFolder(path);
     }
-    AppendNewPaths(view_, files, settings.checkItems);
+    Append(files);
 }
 
 void BatchFlow::CheckAll() {
@@ -75,6 +98,31 @@ void BatchFlow::CheckAll() {
 
 void BatchFlow::UncheckAll() {
     CheckAllItems(view_, false);
+}
+
+bool BatchFlow::RemoveItems(std::vector<int> indices) {
+    if (batch_.Running()) {
+        return false;
+    }
+    // From the last, so that the places still to be taken stay put.
+    std::sort(indices.begin(), indices.end(), std::greater<>());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    std::vector<std::string> removed;
+    for (int index : indices) {
+        if (index >= 0 && index < view_.ItemCount()) {
+            removed.push_back(view_.ItemPath(index));
+            view_.DeleteItem(index);
+        }
+    }
+    survey_.Forget(removed);
+    return true;
+}
+
+void BatchFlow::ShowFindings() {
+    const std::vector<FileFinding> findings = survey_.TakeFindings();
+    if (!findings.empty()) {
+        view_.ShowFacts(findings);
+    }
 }
 
 bool BatchFlow::CloseRequested() {
@@ -86,9 +134,13 @@ bool BatchFlow::CloseRequested() {
 }
 
 void BatchFlow::AppendFolder(const std::string& folder) {
-    std::vector<std::string> found;
-    SearchFolder(found, folder, settings.subFolders);
-    AppendNewPaths(view_, found, settings.checkItems);
+    survey_.Read(AppendFolderFiles(view_, folder, settings.subFolders, settings.checkItems,
+                                   batch_.Found()));
+}
+
+void BatchFlow::Append(const std::vector<std::string>& paths) {
+    // During a batch the survey is paused: the files wait until it ends.
+    survey_.Read(AppendNewPaths(view_, paths, settings.checkItems));
 }
 
 } // namespace velmora

@@ -28,6 +28,7 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
         return;
     }
     running_ = true;
+    stopRequested_ = false;
     view.SetCommandButtonsEnabled(false);
 
     const int total = CountChecked(view);
@@ -36,8 +37,10 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
     view.SetProgressPosition(0);
     view.SetRunningNumber("0");
 
+    reached_.clear();
     bool cancelled = false;
     int number = 0;
+    int failed = 0;
     // The item count is read anew before each item, so items dropped during
     // the batch are reached.
     for (int i = 0; i < view.ItemCount(); ++i) {
@@ -45,16 +48,27 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
             continue;
         }
         fileName_ = view.ItemPath(i);
+        reached_.push_back(fileName_);
         ++number;
         view.SetCaption("Rewriting: " + NameOfFile(fileName_));
         view.SetRunningNumber(std::to_string(number));
         view.ProcessPendingEvents();
+        // Asked while the events were handed on: this file is not begun.
+        if (stopRequested_) {
+            cancelled = true;
+            break;
+        }
 
-        const RewriteResult result = RewriteOneFile(audioFile_, fileName_, settings.choices);
-        if (result.ok()) {
+        const RewriteResult result =
+            RewriteOneFile(audioFile_, fileName_, settings.choices, &found_);
+        // A time that could not be put back fails the file, as a failed
+        // reopen for the time always did: it keeps its new flags, and stays
+        // checked for another try.
+        if (result.ok() && !result.timeNotKept) {
             // An item that goes needs no check mark cleared first: one change
             // of the list per file.
             if (settings.removeItems) {
+                found_.Forget(fileName_);
                 // The item below moves up into place i and is visited next.
                 view.DeleteItem(i);
                 --i;
@@ -64,7 +78,9 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
             view.StepProgress();
             continue;
         }
-        const bool goOn = GoOnAfterFailure(view, settings, result.message);
+        ++failed;
+        const bool goOn =
+            GoOnAfterFailure(view, settings, result.ok() ? kCannotRewriteMessage : result.message);
         view.StepProgress();
         if (!goOn) {
             cancelled = true;
@@ -73,7 +89,9 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
     }
 
     audioFile_.ReleaseImage();
-    view.SetCaption(cancelled ? "Canceled" : "Rewriting: OK");
+    view.SetCaption(cancelled    ? "Canceled"
+                    : failed > 0 ? "Rewriting: " + std::to_string(failed) + " failed"
+                                 : "Rewriting: OK");
     view.Beep();
     view.SetCommandButtonsEnabled(true);
     running_ = false;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "batch/BatchSettings.h"
 #include "batch/BatchView.h"
+#include "batch/FoundFiles.h"
 #include "engine/AudioFile.h"
 
 namespace velmora {
@@ -22,8 +24,16 @@ class BatchRewrite {
     void Run(BatchView& view, const BatchSettings& settings);
 
     bool Running() const { return running_; }
+    // The listed files that folder searches found: the walk opens each of
+    // them beneath its folder, any other item by its name.
+    FoundFiles& Found() { return found_; }
+    // Asks a running walk to stop before its next file, as a cancel in the
+    // error prompt does; the file being rewritten is completed.
+    void StopBeforeNextFile() { stopRequested_ = true; }
     // The path of the file being rewritten, left at the last one afterwards.
     const std::string& FileName() const { return fileName_; }
+    // The files the last walk reached, whatever became of them.
+    const std::vector<std::string>& Reached() const { return reached_; }
     const AudioFile& Engine() const { return audioFile_; }
 
   private:
@@ -32,8 +42,11 @@ class BatchRewrite {
                           const std::string& message);
 
     std::string fileName_;
+    std::vector<std::string> reached_;
     AudioFile audioFile_;
+    FoundFiles found_;
     bool running_ = false;
+    bool stopRequested_ = false;
 };
 
 } // namespace velmora

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "batch/FileFacts.h"
 
 namespace velmora {
 
@@ -20,7 +23,8 @@ class BatchView {
     virtual void SetItemChecked(int index, bool checked) = 0;
     // The items below move up by one place.
     virtual void DeleteItem(int index) = 0;
-    virtual void AppendItem(const std::string& path, bool checked) = 0;
+    // Appends the paths in their order, each with the same check mark.
+    virtual void AppendItems(const std::vector<std::string>& paths, bool checked) = 0;
     virtual void ClearItems() = 0;
 
     virtual void SetCaption(const std::string& text) = 0;
@@ -44,6 +48,12 @@ class BatchView {
     virtual void Beep() = 0;
     // Closes the window; used for a close that waited for the batch to end.
     virtual void CloseWindow() = 0;
+
+    // Shows what was found of listed files; a path no longer listed is passed over.
+    virtual void ShowFacts(const std::vector<FileFinding>& findings) = 0;
+    // Called on the thread that reads the files, when findings begin to
+    // wait: the window then calls BatchFlow::ShowFindings on its own thread.
+    virtual void FindingsWaiting() = 0;
 };
 
 } // namespace velmora

@@ -9,7 +9,8 @@ std::string ListKey(std::string_view path) {
     return std::string(path);
 }
 
-int AppendNewPaths(BatchView& view, const std::vector<std::string>& paths, bool checkItems) {
+std::vector<std::string> AppendNewPaths(BatchView& view, const std::vector<std::string>& paths,
+                                        bool checkItems) {
     // One pass over the list, then a lookup per path: a folder of thousands
     // of files must not cost a list scan per file.
     std::unordered_set<std::string> listed;
@@ -18,12 +19,14 @@ int AppendNewPaths(BatchView& view, const std::vector<std::string>& paths, bool 
     for (int i = 0; i < count; ++i) {
         listed.insert(ListKey(view.ItemPath(i)));
     }
-    int added = 0;
+    std::vector<std::string> added;
     for (const std::string& path : paths) {
         if (listed.insert(ListKey(path)).second) {
-            view.AppendItem(path, checkItems);
-            ++added;
+            added.push_back(path);
         }
+    }
+    if (!added.empty()) {
+        view.AppendItems(added, checkItems);
     }
     return added;
 }

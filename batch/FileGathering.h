@@ -19,8 +19,9 @@ namespace velmora {
 // the path itself and /music/A.mp3 and /music/a.mp3 are two items.
 std::string ListKey(std::string_view path);
 
-// Appends each path that is not listed yet, in order; returns how many were added.
-int AppendNewPaths(BatchView& view, const std::vector<std::string>& paths, bool checkItems);
+// Appends each path that is not listed yet, in order; returns those added.
+std::vector<std::string> AppendNewPaths(BatchView& view, const std::vector<std::string>& paths,
+                                        bool checkItems);
 
 // Sets, or clears, the check mark of every item.
 void CheckAllItems(BatchView& view, bool checked);

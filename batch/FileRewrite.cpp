@@ -3,7 +3,6 @@
 
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
-#include "platform/InterruptGuard.h"
 
 namespace velmora {
 
@@ -35,8 +34,8 @@ FileLeft LeftBy(AudioFile::SaveState state) {
 } // namespace
 
 RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
-                             const RewriteChoices& choices) {
-    if (!engine.LoadFromFile(path, true)) {
+                             const RewriteChoices& choices, const FoundFiles* found) {
+    if (!(found != nullptr ? found->Load(engine, path, true) : engine.LoadFromFile(path, true))) {
         // The open test fails without an engine number, as it always did.
         const std::optional<int32_t> code = engine.ErrorCode() == ErrorCodes::kCannotOpen
                                                 ? std::nullopt
@@ -89,7 +88,13 @@ RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
 }
 
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp) {
-    const InterruptGuard holdSignals;
+    return SaveRewrite(engine, path,
+                       notUpdateTimeStamp ? std::optional(engine.LoadedLastWriteTime())
+                                          : std::nullopt);
+}
+
+RewriteResult SaveRewrite(AudioFile& engine, const std::string& path,
+                          std::optional<timespec> lastWrite) {
     if (!engine.SaveToFile(path)) {
         RewriteResult result = Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage,
                                        engine.ErrorCode(), engine.ErrorReason());
@@ -97,7 +102,7 @@ RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUp
         return result;
     }
     RewriteResult result;
-    if (notUpdateTimeStamp && !engine.RestoreLastWriteTime(engine.LoadedLastWriteTime())) {
+    if (lastWrite && !engine.RestoreLastWriteTime(*lastWrite)) {
         result.timeNotKept = true;
         result.reason = engine.ErrorReason();
     }

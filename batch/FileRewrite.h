@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
+#include "batch/FoundFiles.h"
 #include "engine/AudioFile.h"
 
 namespace velmora {
@@ -61,9 +63,10 @@ struct RewriteResult {
 
 // Rewrites one file with the engine the caller owns and reuses: the file is
 // opened once, for reading and writing where it may be, and everything from
-// the load to putting its time back goes through that one descriptor.
+// the load to putting its time back goes through that one descriptor. A file
+// that found lists is opened beneath the folder a search found it in.
 RewriteResult RewriteOneFile(AudioFile& engine, const std::string& path,
-                             const RewriteChoices& choices);
+                             const RewriteChoices& choices, const FoundFiles* found = nullptr);
 
 // Sets the flags the choices switch on in the loaded engine; a value out of
 // range is refused by the engine and records nothing.
@@ -84,8 +87,13 @@ RewriteResult WriteHeaders(AudioFile& engine, bool firstFrameOnly,
 
 // Saves the engine's image over path and, when asked, puts the last-write
 // time the file had at the load back. Fails with kCannotRewriteMessage when
-// the save fails. SIGINT, SIGTERM and SIGHUP wait until the file is complete.
+// the save fails. Both programs hold SIGINT, SIGTERM and SIGHUP from the
+// start (platform/StopSignals), so none of them ends a save part-way.
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUpdateTimeStamp);
+// The same save, putting lastWrite back as the file's last-write time when
+// given: undo puts back the time the file had before a rewrite.
+RewriteResult SaveRewrite(AudioFile& engine, const std::string& path,
+                          std::optional<timespec> lastWrite);
 
 // What the command line adds to a result's message, or empty: the time that
 // could not be kept, a file changed on disk, or what a failed write left.

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/FolderSearch.h"
 
+#include "batch/FileGathering.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -47,9 +53,14 @@ EntryKind KindOf(DIR* dir, const dirent& entry) {
     return EntryKind::File;
 }
 
+// A folder being read, from a descriptor that it takes over.
 class FolderReader {
   public:
-    explicit FolderReader(const std::string& folder) : dir_(::opendir(folder.c_str())) {}
+    explicit FolderReader(int fd) : dir_(fd >= 0 ? ::fdopendir(fd) : nullptr) {
+        if (fd >= 0 && dir_ == nullptr) {
+            ::close(fd);
+        }
+    }
     ~FolderReader() {
         if (dir_ != nullptr) {
             ::closedir(dir_);
@@ -63,6 +74,52 @@ class FolderReader {
   private:
     DIR* dir_;
 };
+
+// Searches the folder at below under root ("" for root itself), whose paths
+// begin with prefix: its files in name order, then its sub-folders.
+void SearchBelow(std::vector<std::string>& list, const std::shared_ptr<const HeldFolder>& root,
+                 const std::string& below, const std::string& prefix, bool subDirectories,
+                 FoundFiles* found) {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    {
+        // Closed before the sub-folders are searched: a deep tree holds one
+        // descriptor at a time.
+        FolderReader reader(root->OpenBelow(below.empty() ? "." : below, O_RDONLY | O_DIRECTORY));
+        if (reader.get() == nullptr) {
+            return;
+        }
+        while (const dirent* entry = ::readdir(reader.get())) {
+            const std::string name = entry->d_name;
+            switch (KindOf(reader.get(), *entry)) {
+            case EntryKind::File:
+                if (HasSupportedExtension(name)) {
+                    files.push_back(name);
+                }
+                break;
+            case EntryKind::Folder:
+                if (subDirectories && name != "." && name != "..") {
+                    folders.push_back(name);
+                }
+                break;
+            case EntryKind::LinkToFolder:
+                break;
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    const std::string belowPrefix = below.empty() ? below : below + '/';
+    for (const std::string& name : files) {
+        list.push_back(prefix + name);
+        if (found != nullptr) {
+            found->Add(list.back(), {root, belowPrefix + name});
+        }
+    }
+    for (const std::string& name : folders) {
+        SearchBelow(list, root, belowPrefix + name, prefix + name + '/', true, found);
+    }
+}
 
 } // namespace
 
@@ -83,29 +140,30 @@ bool HasSupportedExtension(const std::string& name) {
     return false;
 }
 
-void SearchFolder(std::vector<std::string>& list, const std::string& folder, bool subDirectories) {
-    FolderReader reader(folder);
-    if (reader.get() == nullptr) {
+void SearchFolder(std::vector<std::string>& list, const std::string& folder, bool subDirectories,
+                  FoundFiles* found) {
+    std::optional<HeldFolder> held = HeldFolder::Open(folder);
+    if (!held) {
         return;
     }
+    const auto root = std::make_shared<const HeldFolder>(std::move(*held));
     const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
-    while (const dirent* entry = ::readdir(reader.get())) {
-        const std::string name = entry->d_name;
-        switch (KindOf(reader.get(), *entry)) {
-        case EntryKind::File:
-            if (HasSupportedExtension(name)) {
-                list.push_back(prefix + name);
-            }
-            break;
-        case EntryKind::Folder:
-            if (subDirectories && name != "." && name != "..") {
-                SearchFolder(list, prefix + name, true);
-            }
-            break;
-        case EntryKind::LinkToFolder:
-            break;
+    SearchBelow(list, root, "", prefix, subDirectories, found);
+}
+
+std::vector<std::string> AppendFolderFiles(BatchView& view, const std::string& folder,
+                                           bool subDirectories, bool checkItems,
+                                           FoundFiles& found) {
+    std::vector<std::string> paths;
+    FoundFiles where;
+    SearchFolder(paths, folder, subDirectories, &where);
+    std::vector<std::string> added = AppendNewPaths(view, paths, checkItems);
+    for (const std::string& path : added) {
+        if (const FoundFile* at = where.Find(path)) {
+            found.Add(path, *at);
         }
     }
+    return added;
 }
 
 } // namespace velmora

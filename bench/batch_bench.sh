@@ -3,12 +3,15 @@
 # Times velmora-cli on a library of realistic MP3 files against plainly
 # reading every file whole and writing the same bytes back in place, measured
 # side by side in one run, and prints each command's time as a ratio to that
-# baseline. Targets: set --all-frames at most 1.0, set --first-frame and show
-# at most 0.05 each. The same is measured for one long file.
+# baseline. Targets: set --all-frames at most 1.0, set --first-frame (with its
+# undo journal, too) and show at most 0.05 each, and undo at most the set it
+# reverses. The same is measured for one long file.
 #
 # The library: lame files, every other one VBR (-V 4) and CBR (128 kbit/s),
 # each with an ID3v2 tag holding a cover picture and an ID3v1 tag. Each set
-# run flips the copyright bit (1, then 0, ...), so no run is a no-op.
+# run flips the copyright bit (1, then 0, ...), so no run is a no-op; a set
+# run with a journal sets the other value and is followed by the undo that
+# puts it back.
 #
 # Usage: bench/batch_bench.sh [PATH-TO-velmora-cli]
 # Settings (environment):
@@ -122,7 +125,11 @@ median() {
   sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
-names=(readwrite show first all)
+# The journals of the runs that keep one, apart from the user's.
+export XDG_STATE_HOME=$work/state
+
+# In this order in each round: each undo puts back the journaled set before it.
+names=(readwrite show first all first_journal undo_first all_journal undo_all)
 # run NAME FOLDER FLAG: FLAG is the copyright bit to set, alternating from
 # round to round (the timed runs are in subshells, which keep no state).
 run() {
@@ -132,6 +139,9 @@ run() {
   show) "$cli" show "$2" ;;
   first) "$cli" set --copyright "$flip" --quiet --no-journal --first-frame "$2" ;;
   all) "$cli" set --copyright "$flip" --quiet --no-journal --all-frames "$2" ;;
+  first_journal) "$cli" set --copyright $((1 - flip)) --quiet --first-frame "$2" ;;
+  all_journal) "$cli" set --copyright $((1 - flip)) --quiet --all-frames "$2" ;;
+  undo_first | undo_all) "$cli" undo --quiet ;;
   esac
 }
 
@@ -156,21 +166,31 @@ measure() {
   printf '\n%s, %s MB\n' "$title" "$(($(du -cb "$folder" | tail -n 1 | cut -f 1) / 1000000))"
   printf '%-34s %8s   %s\n' "command (median of $RUNS runs)" "ms" "ratio to read+write"
   printf '%-34s %8.1f   %s\n' "read + write back (baseline)" "$(ms "${medians[readwrite]}")" "1.00"
-  for name in show first all; do
-    local label
+  for name in show first first_journal undo_first all all_journal undo_all; do
+    local label versus=
     case $name in
     show) label="velmora-cli show" ;;
     first) label="velmora-cli set --first-frame" ;;
     all) label="velmora-cli set --all-frames" ;;
+    first_journal) label="  with the undo journal" ;;
+    all_journal) label="  with the undo journal" ;;
+    undo_first) label="velmora-cli undo (first frame)" versus=first_journal ;;
+    undo_all) label="velmora-cli undo (all frames)" versus=all_journal ;;
     esac
-    printf '%-34s %8.1f   %s\n' "$label" "$(ms "${medians[$name]}")" \
+    printf '%-34s %8.1f   %s' "$label" "$(ms "${medians[$name]}")" \
       "$(awk -v a="${medians[$name]}" -v b="$base" 'BEGIN { printf "%.3f", a / b }')"
+    if [ -n "$versus" ]; then
+      printf '   %s of the set it reverses' \
+        "$(awk -v a="${medians[$name]}" -v b="${medians[$versus]}" 'BEGIN { printf "%.2f", a / b }')"
+    fi
+    printf '\n'
   done
 }
 
 measure "$files" "$COUNT files of $SECONDS_LONG s"
 [ "$LONG" -gt 0 ] && measure "$long" "one file of $LONG s"
 echo
-echo "Targets: set --all-frames at most 1.0; set --first-frame and show at most 0.05."
+echo "Targets: set --all-frames at most 1.0; set --first-frame (with the journal too) and show"
+echo "at most 0.05; undo at most the set it reverses (1.00)."
 [ -n "${KEEP:-}" ] && echo "Work folder kept: $work"
 exit 0

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The all-frames walk over an image held in memory: one flag change written
-// into every frame header of a long stream, as a batch rewrite does.
+// into every frame header of a long stream, as a batch rewrite does, and the
+// old flags written back into every frame, as undo does.
 
 #include "engine/AudioFile.h"
 #include "tests/support/StreamBuilder.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace velmora;
 
@@ -45,6 +47,34 @@ void WalkFrames(benchmark::State& state, const FrameSpec& spec) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Each pass writes back the copyright bit the frames held before the last
+// pass, so every header changes.
+void WriteFlagsBack(benchmark::State& state, const FrameSpec& spec) {
+    TempDir dir;
+    AudioFile engine;
+    const std::string path =
+        dir.Write("stream.mp3", StreamBuilder().Id3v2(1000).Frames(spec, kFrames).Id3v1().Bytes());
+    if (!engine.LoadFromFile(path) || !engine.ReadHeader()) {
+        state.SkipWithError("the stream does not load");
+        return;
+    }
+    const int flags = FlagBits::Pack(engine.Header());
+    int copyright = 0;
+    for (auto _ : state) {
+        const std::vector<FlagRun> runs{{kFrames, flags | copyright}};
+        copyright ^= 0x08;
+        if (!engine.WriteFrameFlags(runs, {0x08, copyright}, true)) {
+            state.SkipWithError("the write failed");
+            return;
+        }
+        benchmark::DoNotOptimize(engine.ImageBytes().data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{engine.AudioLength()});
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 FrameSpec Layer3() {
     return FrameSpec{};
 } // 128 kbit/s, 44100 Hz: 417 bytes
@@ -70,6 +100,8 @@ FrameSpec Layer2Protected() {
 BENCHMARK_CAPTURE(WalkFrames, layer3_417, Layer3())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkFrames, layer1_48, Layer1Small())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkFrames, layer2_crc_384, Layer2Protected())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteFlagsBack, layer3_417, Layer3())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteFlagsBack, layer2_crc_384, Layer2Protected())->Unit(benchmark::kMillisecond);
 
 } // namespace
 

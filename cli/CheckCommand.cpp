@@ -14,6 +14,7 @@
 #include "engine/ErrorCodes.h"
 #include "engine/FlagNames.h"
 #include "engine/FrameAudit.h"
+#include "platform/StopSignals.h"
 
 #include <memory>
 #include <ostream>
@@ -155,9 +156,9 @@ nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audi
     return line;
 }
 
-FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLine& command,
-                     const SkipRule& skip) {
-    const RewriteResult read = ReadAudioFile(engine, path);
+FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFiles& found,
+                     const CommandLine& command, const SkipRule& skip) {
+    const RewriteResult read = ReadAudioFile(engine, path, false, &found);
     if (!read.ok()) {
         return skip.Report(path, read, command.json, command.verbosity == Verbosity::Quiet);
     }
@@ -184,7 +185,7 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const CommandLi
 } // namespace
 
 int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
-             const SkipRule& skip, std::ostream& out, std::ostream& err) {
+             const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err) {
     std::vector<std::unique_ptr<AudioFile>> engines;
     for (int i = 0; i < command.jobs; ++i) {
         engines.push_back(std::make_unique<AudioFile>());
@@ -196,7 +197,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
     RunInOrder<FileReport>(
         files.size(), static_cast<size_t>(command.jobs),
         [&](size_t worker, size_t item) {
-            FileReport report = CheckFile(*engines[worker], files[item], command, skip);
+            FileReport report = CheckFile(*engines[worker], files[item], found, command, skip);
             engines[worker]->ReleaseImage();
             return report;
         },
@@ -206,7 +207,12 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
-        });
+        },
+        [] { return StopSignals::Requested() != 0; });
+    if (const int signal = StopSignals::Requested(); signal != 0) {
+        output.Interrupted();
+        return 128 + signal;
+    }
     output.Summary({"healthy", "faulty", "skipped", "failed"});
     return output.Status();
 }

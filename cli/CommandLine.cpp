@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/FlagValues.h"
+#include "cli/TimeText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -194,6 +195,30 @@ std::string Reworded(const std::string& message) {
     return message;
 }
 
+// undo takes runs, or a time, or --list, which takes nothing else.
+void FinishUndo(CommandLine& line, const std::optional<std::string>& since) {
+    if (line.listRuns && !line.runs.empty()) {
+        throw UsageError{"unexpected argument " + line.runs.front() + ": --list takes no RUN"};
+    }
+    if (line.listRuns && since) {
+        throw UsageError{"--list takes no --since; it lists every run"};
+    }
+    if (line.listRuns && line.verbosity != Verbosity::Normal) {
+        throw UsageError{"--list takes neither -v nor -q"};
+    }
+    if (since && !line.runs.empty()) {
+        throw UsageError{"name runs or give --since, not both"};
+    }
+    if (since) {
+        line.since = ParseTime(*since, std::time(nullptr));
+        if (!line.since) {
+            throw UsageError{"--since: '" + *since +
+                             "' is not a time such as 2025-03-01, 2025-03-01 14:30, "
+                             "2025-03-01T14:30:00+01:00 or 14:30"};
+        }
+    }
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -218,8 +243,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     FlagOption original{"--original", {}};
     FlagOption copyright{"--copyright", {}};
     FlagOption emphasis{"--emphasis", {}};
-    std::vector<std::string> runs;
     std::optional<std::string> format;
+    std::optional<std::string> since;
 
     CLI::App* show = app.add_subcommand("show", "Print the flags players see and the first "
                                                 "frame header of each file.");
@@ -256,7 +281,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     set->add_flag("-n,--dry-run", line.dryRun, "Write nothing; tell what would change");
     set->add_flag("--no-journal", noJournal, "Record nothing for undo");
 
-    undo->add_option("RUN", runs, "The run to undo, as undo --list names it (default: the last)");
+    undo->add_option("RUN", line.runs,
+                     "Runs to undo, as undo --list names them (default: the last that can be)");
+    undo->add_option("--since", since,
+                     "Undo every run started since TIME: 2025-03-01, 2025-03-01 14:30, "
+                     "2025-03-01T14:30:00+01:00, 14:30")
+        ->option_text("TIME");
     undo->add_flag("--list", line.listRuns, "List the recorded runs, newest last");
 
     // Without this, a misspelt command would only be told that one is missing.
@@ -284,12 +314,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
                          : verbose ? Verbosity::Verbose
                                    : Verbosity::Normal;
         if (line.kind == CommandKind::Undo) {
-            if (runs.size() > 1) {
-                throw UsageError{"name one run to undo"};
-            }
-            if (!runs.empty()) {
-                line.run = runs.front();
-            }
+            FinishUndo(line, since);
             return {std::move(line), 0};
         }
         const std::vector<std::string> dashed = PathsAmong(chosen->remaining());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <ctime>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -36,9 +37,11 @@ struct CommandLine {
     std::optional<ShowFormat> format;
     bool dryRun = false;
     bool journal = true;
-    // For undo: list the recorded runs, or undo the named one (the last when none).
+    // For undo: list the recorded runs, or undo the named ones, or those
+    // started since a time (the last that can be undone when neither).
     bool listRuns = false;
-    std::optional<std::string> run;
+    std::vector<std::string> runs;
+    std::optional<std::time_t> since;
 };
 
 // A valid command, or the exit status to end with at once: 0 after --help or

@@ -4,10 +4,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 namespace velmora {
@@ -59,35 +62,54 @@ class FolderSearch {
 
     // Returns the number of files found in folder and below.
     size_t Search(const std::string& folder) {
+        std::optional<HeldFolder> held = HeldFolder::Open(folder);
+        if (!held) {
+            Problem(folder, std::strerror(errno));
+            return 0;
+        }
+        return SearchBelow(std::make_shared<const HeldFolder>(std::move(*held)), "", folder);
+    }
+
+  private:
+    // Searches the folder at below under root ("" for root itself), named
+    // folder in what is listed and reported.
+    size_t SearchBelow(const std::shared_ptr<const HeldFolder>& root, const std::string& below,
+                       const std::string& folder) {
         std::vector<std::string> files;
         std::vector<std::string> folders;
-        if (!ReadFolder(folder, files, folders)) {
+        if (!ReadFolder(*root, below, folder, files, folders)) {
             return 0;
         }
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
         const std::string prefix = folder.back() == '/' ? folder : folder + '/';
+        const std::string belowPrefix = below.empty() ? below : below + '/';
         size_t found = files.size();
         for (const std::string& name : files) {
             listing_.files.push_back(prefix + name);
-            listing_.foundOnly.insert(prefix + name);
+            listing_.found.Add(listing_.files.back(), {root, belowPrefix + name});
         }
         if (options_.recurse) {
             for (const std::string& name : folders) {
-                found += Search(prefix + name);
+                found += SearchBelow(root, belowPrefix + name, prefix + name);
             }
         }
         return found;
     }
 
-  private:
     // The folder is closed before its sub-folders are searched, so a deep
-    // tree holds one descriptor at a time.
-    bool ReadFolder(const std::string& folder, std::vector<std::string>& files,
-                    std::vector<std::string>& folders) {
-        DIR* dir = ::opendir(folder.c_str());
+    // tree holds one descriptor at a time beside the searched folder's.
+    bool ReadFolder(const HeldFolder& root, const std::string& below, const std::string& folder,
+                    std::vector<std::string>& files, std::vector<std::string>& folders) {
+        const std::string at = below.empty() ? "." : below;
+        const int fd = root.OpenBelow(at, O_RDONLY | O_DIRECTORY);
+        DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
         if (dir == nullptr) {
-            Problem(folder, errno);
+            const int error = errno;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            Problem(folder, HeldFolder::FailureReason(error));
             return false;
         }
         errno = 0;
@@ -112,7 +134,7 @@ class FolderSearch {
         const int readError = errno;
         ::closedir(dir);
         if (readError != 0) {
-            Problem(folder, readError);
+            Problem(folder, std::strerror(readError));
         }
         return true;
     }
@@ -127,8 +149,8 @@ class FolderSearch {
                options_.extensions.end();
     }
 
-    void Problem(const std::string& folder, int error) {
-        listing_.problems.push_back({folder, std::strerror(error)});
+    void Problem(const std::string& folder, std::string reason) {
+        listing_.problems.push_back({folder, std::move(reason)});
     }
 
     const ListingOptions& options_;
@@ -139,6 +161,7 @@ class FolderSearch {
 
 FileListing ListFiles(const std::vector<std::string>& arguments, const ListingOptions& options) {
     FileListing listing;
+    std::vector<std::string> named;
     FolderSearch search(options, listing);
     for (const std::string& argument : arguments) {
         if (!argument.empty() && IsFolder(argument)) {
@@ -148,10 +171,12 @@ FileListing ListFiles(const std::vector<std::string>& arguments, const ListingOp
             }
         } else {
             listing.files.push_back(argument);
+            named.push_back(argument);
         }
     }
-    for (const std::string& argument : arguments) {
-        listing.foundOnly.erase(argument);
+    // A file the user named is opened by its name, even where a search found it too.
+    for (const std::string& path : named) {
+        listing.found.Forget(path);
     }
     std::unordered_set<std::string> seen;
     std::erase_if(listing.files,

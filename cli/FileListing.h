@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "batch/FoundFiles.h"
+
 namespace velmora {
 
 // How folders named on the command line are searched.
@@ -26,14 +28,19 @@ struct ListingProblem {
 // recurse is true; links to folders are not followed, so no loop is endless.
 // Any other path is taken as given, whatever its name or whether it exists. A
 // path met twice is kept once, at its first place.
+//
+// A named folder is opened by its name, a link followed, and held; what is
+// found in it is reached beneath it without following links, by the search
+// and later by the commands (found), so a folder swapped for a link after the
+// listing is refused. A link to a file is listed, and fails when opened.
 struct FileListing {
     std::vector<std::string> files;
+    // The files that a search found; a path also named as such is not here.
+    FoundFiles found;
     // Folders, or sub-folders, that could not be opened or read.
     std::vector<ListingProblem> problems;
     // Named folders in which no file was found.
     std::vector<std::string> emptyFolders;
-    // The files that only a folder search gave: none of them was named itself.
-    std::unordered_set<std::string> foundOnly;
 };
 
 FileListing ListFiles(const std::vector<std::string>& arguments, const ListingOptions& options);

@@ -6,10 +6,12 @@
 
 namespace velmora {
 
-RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting) {
+RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool forWriting,
+                            const FoundFiles* found) {
     RewriteResult result;
     // The load is the open test: a file it cannot open has no engine number.
-    if (!engine.LoadFromFile(path, forWriting)) {
+    if (!(found != nullptr ? found->Load(engine, path, forWriting)
+                           : engine.LoadFromFile(path, forWriting))) {
         result.outcome = RewriteOutcome::CannotOpen;
         result.message = kCannotOpenMessage;
         if (engine.ErrorCode() != ErrorCodes::kCannotOpen) {

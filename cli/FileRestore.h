@@ -10,7 +10,7 @@ namespace velmora {
 
 class AudioFile;
 
-enum class FileRestoreOutcome { Restored, AlreadyRestored, Failed };
+enum class FileRestoreOutcome { Restored, AlreadyRestored, NothingToPutBack, Failed };
 
 struct FileRestoreResult {
     FileRestoreOutcome outcome = FileRestoreOutcome::Restored;
@@ -20,12 +20,13 @@ struct FileRestoreResult {
     std::optional<FileIdentity> now; // the file's state once put back
 };
 
-// Puts one file of a journal back. The file must be the one the run rewrote
-// (same device and inode) and unchanged since (same size and times as the
-// run left it; for a file the run was cut off on, the same size and every
-// frame holding either its old or its new flags). Only the changed bytes are
-// written, through the descriptor whose file was checked, and the old
-// modification time is put back.
+// Puts one file of a journal back: the engine writes the old flags the
+// journal recorded for its frames, and the save writes only the bytes that
+// change, as set's does, and puts back the modification time the file had
+// before the run. The file's bytes decide: every frame the run changed must
+// still hold what the run wrote, or what it found (after an undo cut short),
+// else the file changed since the run and is left as it is. A file that
+// already holds its old bytes is not written.
 FileRestoreResult RestoreFile(AudioFile& engine, const JournalRun& run, const JournalFile& file);
 
 } // namespace velmora

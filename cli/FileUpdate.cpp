@@ -107,20 +107,21 @@ FileReport FileUpdate::Failure(const std::string& path, const std::string& text,
     return FailureReport(path, text, errorCode, options_.json);
 }
 
-FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
+PlannedUpdate FileUpdate::Plan(AudioFile& engine, const std::string& path) const {
     const RewriteChoices& choices = options_.choices;
+    PlannedUpdate plan;
     // A dry run never writes, so it never asks to.
-    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun);
+    const RewriteResult read = ReadAudioFile(engine, path, !options_.dryRun, options_.found);
     if (!read.ok()) {
-        return Failure(path, read);
+        plan.report = Failure(path, read);
+        return plan;
     }
-    // The file as loaded, from the descriptor the write will use.
-    const FileIdentity loaded = FileIdentity::Of(engine.FileStamp());
+    plan.loaded = FileIdentity::Of(engine.FileStamp());
     // A refused value records nothing; the parser lets none through.
     ApplyChoices(engine, choices);
-    ChangePlan plan(AskedOf(choices));
+    ChangePlan changes(AskedOf(choices));
     // The write changes the image only; the file waits for the save.
-    const RewriteResult written = WriteHeaders(engine, choices.firstFrameOnly, &plan);
+    const RewriteResult written = WriteHeaders(engine, choices.firstFrameOnly, &changes);
     if (!written.ok()) {
         if (engine.ErrorCode() == ErrorCodes::kCannotRead) {
             RewriteResult unread;
@@ -128,41 +129,63 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
             unread.message = kCannotOpenMessage;
             unread.errorCode = ErrorCodes::kCannotRead;
             unread.reason = engine.ErrorReason();
-            return Failure(path, unread);
+            plan.report = Failure(path, unread);
+        } else {
+            plan.report = Failure(path, written);
         }
-        return Failure(path, written);
+        return plan;
     }
-    const bool lameTag = OpensWithLameTag(engine);
-
+    plan.frames = changes.frames;
+    plan.checksums = changes.checksums;
+    plan.lameTag = OpensWithLameTag(engine);
     // A file whose bytes would not change is not written: its time and its
     // place in backups stay as they were.
-    std::string tally = "changed";
     if (!engine.ImageChanged()) {
-        tally = "unchanged";
+        plan.report = Done(path, "unchanged", plan);
     } else if (options_.dryRun) {
-        tally = "would change";
+        plan.report = Done(path, "would change", plan);
     } else {
-        std::optional<int64_t> record;
-        if (options_.journal != nullptr) {
-            std::string error;
-            record = options_.journal->RecordBefore(AbsolutePath(path), loaded,
-                                                    plan.oldFlags.Runs(), error);
-            if (!record) {
-                return Failure(path, "not changed: " + error, std::nullopt);
-            }
-        }
-        const RewriteResult result = SaveRewrite(engine, path, choices.keepTimeStamps);
-        // A time that could not be put back, or a write that stopped part-way,
-        // still leaves new flags in the file.
-        const bool saved = result.ok() || result.left == FileLeft::PartlyRewritten;
-        if (record && saved) {
-            options_.journal->RecordAfter(*record, FileIdentity::Of(engine.FileStamp()));
-        }
-        if (!result.ok() || result.timeNotKept) {
-            return Failure(path, result);
-        }
+        plan.write = true;
+        plan.recordPath = AbsolutePath(path);
+        plan.oldFlags = changes.oldFlags.Runs();
     }
+    return plan;
+}
 
+FileReport FileUpdate::Save(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
+                            std::optional<int64_t> record) const {
+    const RewriteResult result = SaveRewrite(engine, path, options_.choices.keepTimeStamps);
+    // A time that could not be put back, or a write that stopped part-way,
+    // still leaves new flags in the file; otherwise the file is as it was.
+    const bool saved = result.ok() || result.left == FileLeft::PartlyRewritten;
+    if (record && saved) {
+        options_.journal->RecordAfter(*record, FileIdentity::Of(engine.FileStamp()));
+    } else if (record) {
+        options_.journal->RecordNotWritten(*record);
+    }
+    if (!result.ok() || result.timeNotKept) {
+        return Failure(path, result);
+    }
+    return Done(path, "changed", plan);
+}
+
+FileReport FileUpdate::ReadAgainAndSave(AudioFile& engine, const std::string& path,
+                                        const PlannedUpdate& plan,
+                                        std::optional<int64_t> record) const {
+    const PlannedUpdate again = Plan(engine, path);
+    // The record holds the flags the file had when planned: only that file may be written.
+    if (again.write && again.loaded.SameState(plan.loaded)) {
+        return Save(engine, path, again, record);
+    }
+    if (record) {
+        options_.journal->RecordNotWritten(*record);
+    }
+    return again.write ? Failure(path, AudioFile::kChangedOnDisk, ErrorCodes::kCannotWrite)
+                       : again.report;
+}
+
+FileReport FileUpdate::Done(const std::string& path, const std::string& tally,
+                            const PlannedUpdate& plan) const {
     std::string detail;
     if (tally != "unchanged") {
         detail = Plural(plan.frames, "frame header") + (tally == "changed" ? " rewritten" : "");
@@ -170,7 +193,7 @@ FileReport FileUpdate::Run(AudioFile& engine, const std::string& path) const {
         if (plan.checksums > 0) {
             detail += ", " + Plural(plan.checksums, "frame checksum") + will + " updated";
         }
-        if (lameTag) {
+        if (plan.lameTag) {
             detail += std::string(", LAME tag checksums") + will + " kept";
         }
     }

@@ -16,12 +16,19 @@ namespace velmora {
 // parallel run reads exactly as a sequential one. work(worker, item) runs on
 // a worker thread; worker in [0, jobs) lets it use state of its own. emit
 // runs on the calling thread and returns false to stop: items not yet begun
-// are then left alone.
+// are then left alone. stop, when given, is asked before each item is begun,
+// on any thread: once it says true no item is begun, and each item begun
+// before is still done and emitted.
 template <class Result>
 void RunInOrder(size_t count, size_t jobs, const std::function<Result(size_t, size_t)>& work,
-                const std::function<bool(size_t, Result&)>& emit) {
+                const std::function<bool(size_t, Result&)>& emit,
+                const std::function<bool()>& stop = {}) {
+    const auto stopNow = [&stop] { return stop && stop(); };
     if (jobs <= 1 || count <= 1) {
         for (size_t i = 0; i < count; ++i) {
+            if (stopNow()) {
+                return;
+            }
             Result result = work(0, i);
             if (!emit(i, result)) {
                 return;
@@ -33,13 +40,18 @@ void RunInOrder(size_t count, size_t jobs, const std::function<Result(size_t, si
     std::condition_variable ready;
     std::vector<std::optional<Result>> results(count);
     size_t next = 0;
-    bool stop = false;
+    bool stopped = false;
     auto worker = [&](size_t id) {
         while (true) {
             size_t item = 0;
             {
                 std::lock_guard lock(mutex);
-                if (stop || next >= count) {
+                if (stopped || next >= count) {
+                    return;
+                }
+                if (stopNow()) {
+                    stopped = true;
+                    ready.notify_all();
                     return;
                 }
                 item = next++;
@@ -58,7 +70,7 @@ void RunInOrder(size_t count, size_t jobs, const std::function<Result(size_t, si
     }
     for (size_t i = 0; i < count; ++i) {
         std::unique_lock lock(mutex);
-        ready.wait(lock, [&] { return results[i].has_value() || (stop && i >= next); });
+        ready.wait(lock, [&] { return results[i].has_value() || (stopped && i >= next); });
         if (!results[i]) {
             break;
         }
@@ -67,7 +79,7 @@ void RunInOrder(size_t count, size_t jobs, const std::function<Result(size_t, si
         lock.unlock();
         if (!emit(i, result)) {
             std::lock_guard stopLock(mutex);
-            stop = true;
+            stopped = true;
         }
     }
     for (std::thread& thread : threads) {

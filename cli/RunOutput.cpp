@@ -85,4 +85,10 @@ void RunOutput::Summary(const std::vector<std::string>& words) {
     err_.flush();
 }
 
+void RunOutput::Interrupted() {
+    ClearProgress();
+    err_ << "velmora-cli: interrupted; " << emitted_ << " of " << total_ << " files done\n";
+    err_.flush();
+}
+
 } // namespace velmora

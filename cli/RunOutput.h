@@ -28,6 +28,9 @@ class RunOutput {
     // error after a run over several files, the words in the order given;
     // words no file was counted under are left out, but for "failed".
     void Summary(const std::vector<std::string>& words);
+    // In place of the summary when a signal stopped the run: how far it came,
+    // "velmora-cli: interrupted; 3 of 12 files done".
+    void Interrupted();
     // Exit status: 1 when a file failed.
     int Status() const { return failures_ > 0 ? 1 : 0; }
 

@@ -3,11 +3,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/FileUpdate.h"
-#include "cli/OrderedWork.h"
 #include "cli/RunJournal.h"
 #include "cli/RunOutput.h"
-#include "engine/AudioFile.h"
-#include "platform/InterruptWatch.h"
+#include "cli/UpdateGroups.h"
+#include "platform/StopSignals.h"
 
 #include <memory>
 #include <ostream>
@@ -16,14 +15,15 @@ namespace velmora {
 
 namespace {
 
-// Journals older than this, or beyond this many, are removed when a run begins.
+// When a run begins, the journals of runs older than this are removed, and
+// those of undone runs while all journals together take more than this.
 constexpr int kJournalDays = 30;
-constexpr size_t kJournalCount = 50;
+constexpr int64_t kJournalBytes = int64_t{64} << 20;
 
 } // namespace
 
-int RunSet(const CommandLine& command, const std::vector<std::string>& files, const SkipRule& skip,
-           std::ostream& out, std::ostream& err) {
+int RunSet(const CommandLine& command, const std::vector<std::string>& files,
+           const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err) {
     UpdateOptions options;
     options.skip = &skip;
     options.choices = command.choices;
@@ -31,10 +31,14 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, co
     options.json = command.json;
     options.verbose = command.verbosity == Verbosity::Verbose;
     options.quiet = command.verbosity == Verbosity::Quiet;
+    options.found = &found;
 
     std::unique_ptr<RunJournal> journal;
     if (command.journal && !files.empty()) {
-        PruneJournals(kJournalDays, kJournalCount);
+        // Said even with -q: a journal removed is a run that can no longer be undone.
+        for (const std::string& line : PruneJournals(kJournalDays, kJournalBytes)) {
+            err << "velmora-cli: " << line << '\n';
+        }
         std::string error;
         journal =
             RunJournal::Begin(AskedOf(command.choices), command.choices.firstFrameOnly, error);
@@ -47,47 +51,34 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files, co
     }
 
     const FileUpdate update(options);
-    std::vector<std::unique_ptr<AudioFile>> engines;
-    for (int i = 0; i < command.jobs; ++i) {
-        engines.push_back(std::make_unique<AudioFile>());
-    }
-    // SIGINT, SIGTERM and SIGHUP stop the run between two files, never inside one.
-    InterruptWatch::Install();
     RunOutput output(out, err, files.size(), options.quiet);
-    size_t done = 0;
     if (!files.empty()) {
         output.Working(0, files.front());
     }
-    RunInOrder<FileReport>(
-        files.size(), static_cast<size_t>(command.jobs),
-        [&](size_t worker, size_t item) {
-            FileReport report = update.Run(*engines[worker], files[item]);
-            engines[worker]->ReleaseImage();
-            return report;
-        },
-        [&](size_t item, FileReport& report) {
+    UpdateGroups groups(update, journal.get(), static_cast<size_t>(command.jobs),
+                        !command.choices.firstFrameOnly);
+    // SIGINT, SIGTERM and SIGHUP, held since main(), stop the run between two
+    // files: no file is begun after one came, and each file begun is finished.
+    groups.Run(
+        files,
+        [&](size_t item, const FileReport& report) {
             output.Emit(report);
-            done = item + 1;
-            if (InterruptWatch::RequestedSignal() != 0) {
-                return false;
-            }
             if (item + 1 < files.size()) {
                 output.Working(item + 1, files[item + 1]);
             }
             return true;
-        });
+        },
+        [] { return StopSignals::Requested() != 0; });
     // Each result is out already; an interrupted run says how far it came instead of counts.
-    const int signal = InterruptWatch::RequestedSignal();
+    const int signal = StopSignals::Requested();
     if (signal == 0) {
         output.Summary(
             {options.dryRun ? "would change" : "changed", "unchanged", "skipped", "failed"});
     } else {
-        err << "velmora-cli: interrupted; " << done << " of " << files.size() << " files done\n";
+        output.Interrupted();
     }
-    if (journal) {
-        journal->RemoveIfEmpty();
-    }
-    if (journal && command.verbosity == Verbosity::Verbose) {
+    // A journal removed because no file was written is not told of.
+    if (journal && !journal->RemoveIfNothingWritten() && command.verbosity == Verbosity::Verbose) {
         err << "velmora-cli: recorded for undo as " << journal->Id() << '\n';
     }
     return signal != 0 ? 128 + signal : output.Status();

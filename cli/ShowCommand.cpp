@@ -10,6 +10,7 @@
 #include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/PlayedFrame.h"
+#include "platform/StopSignals.h"
 
 #include <ostream>
 
@@ -63,15 +64,15 @@ nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& eng
 
 } // namespace
 
-int RunShow(const CommandLine& command, const std::vector<std::string>& files, const SkipRule& skip,
-            std::ostream& out, std::ostream& err) {
+int RunShow(const CommandLine& command, const std::vector<std::string>& files,
+            const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err) {
     const bool quiet = command.verbosity == Verbosity::Quiet;
     AudioFile engine;
     RunOutput output(out, err, files.size(), quiet);
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t i = 0; i < files.size() && StopSignals::Requested() == 0; ++i) {
         const std::string& path = files[i];
         output.Working(i, path);
-        const RewriteResult read = ReadAudioFile(engine, path);
+        const RewriteResult read = ReadAudioFile(engine, path, false, &found);
         if (!read.ok()) {
             // A format's lines are the user's own: a skipped file adds none.
             output.Emit(skip.Report(path, read, command.json, quiet || command.format));
@@ -96,6 +97,10 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files, c
         output.Emit(report);
     }
     engine.ReleaseImage();
+    if (const int signal = StopSignals::Requested(); signal != 0) {
+        output.Interrupted();
+        return 128 + signal;
+    }
     output.Summary({"read", "skipped", "failed"});
     return output.Status();
 }

@@ -1,24 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SkipRule.h"
 
+#include "batch/FoundFiles.h"
 #include "cli/FailureText.h"
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 
-#include <utility>
-
 namespace velmora {
 
-SkipRule::SkipRule(std::unordered_set<std::string> foundOnly, bool strict) {
-    if (!strict) {
-        skippable_ = std::move(foundOnly);
-    }
-}
+SkipRule::SkipRule(const FoundFiles& found, bool strict) : found_(strict ? nullptr : &found) {}
 
 FileReport SkipRule::Report(const std::string& path, const RewriteResult& result, bool json,
                             bool quiet) const {
     const std::string why = FailureText(result);
-    if (result.outcome != RewriteOutcome::NotSupported || !skippable_.contains(path)) {
+    if (result.outcome != RewriteOutcome::NotSupported || found_ == nullptr ||
+        found_->Find(path) == nullptr) {
         return FailureReport(path, why, result.errorCode, json);
     }
     FileReport report;

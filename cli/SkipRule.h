@@ -2,12 +2,13 @@
 #pragma once
 
 #include <string>
-#include <unordered_set>
 
 #include "batch/FileRewrite.h"
 #include "cli/FileReport.h"
 
 namespace velmora {
+
+class FoundFiles;
 
 // Which files a run skips rather than fails: files that only a folder search
 // found and that the engine refuses as not MPEG audio (a PCM WAVE file, a
@@ -16,7 +17,8 @@ namespace velmora {
 class SkipRule {
   public:
     SkipRule() = default; // skips nothing
-    SkipRule(std::unordered_set<std::string> foundOnly, bool strict);
+    // found must outlive the rule.
+    SkipRule(const FoundFiles& found, bool strict);
 
     // The report of a file that could not be worked on: "PATH: skipped
     // (WHY)" on standard output, JSON result "skipped", counted as
@@ -26,7 +28,7 @@ class SkipRule {
                       bool quiet) const;
 
   private:
-    std::unordered_set<std::string> skippable_;
+    const FoundFiles* found_ = nullptr; // null: nothing is skipped
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "cli/ShowCommand.h"
 #include "cli/SkipRule.h"
 #include "cli/UndoCommand.h"
+#include "platform/StopSignals.h"
 
 #include <iostream>
 #include <utility>
@@ -46,33 +47,40 @@ int RunCommandLine(int argc, char** argv) {
         searchFailed = true;
     }
     if (listing.files.empty()) {
+        // A list read from a terminal or a pipe ends at a signal, too.
+        if (const int signal = StopSignals::Requested(); signal != 0) {
+            std::cerr << "velmora-cli: interrupted\n";
+            return 128 + signal;
+        }
         if (!searchFailed) {
             std::cerr << "velmora-cli: no files to work on\n";
         }
         return 1;
     }
 
-    const SkipRule skip(std::move(listing.foundOnly), command.strict);
+    const SkipRule skip(listing.found, command.strict);
     int status = 0;
     switch (command.kind) {
     case CommandKind::Show:
-        status = RunShow(command, listing.files, skip, std::cout, std::cerr);
+        status = RunShow(command, listing.files, listing.found, skip, std::cout, std::cerr);
         break;
     case CommandKind::Set:
-        status = RunSet(command, listing.files, skip, std::cout, std::cerr);
+        status = RunSet(command, listing.files, listing.found, skip, std::cout, std::cerr);
         break;
     case CommandKind::Check:
-        status = RunCheck(command, listing.files, skip, std::cout, std::cerr);
+        status = RunCheck(command, listing.files, listing.found, skip, std::cout, std::cerr);
         break;
     case CommandKind::Undo:
         break;
     }
-    return searchFailed ? 1 : status;
+    return status == 0 && searchFailed ? 1 : status;
 }
 
 } // namespace
 } // namespace velmora
 
 int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread holds them.
+    velmora::StopSignals::Hold();
     return velmora::RunCommandLine(argc, argv);
 }

@@ -35,6 +35,9 @@ class EditorView {
     virtual std::optional<std::string> RunOpenDialog(const std::string& initialFolder) = 0;
 
     virtual void SetPathText(const std::string& path) = 0;
+    // A remark on the file that asks for no answer, shown without stopping
+    // the user; empty takes it away.
+    virtual void SetNote(const std::string& text) = 0;
     virtual void EnableFlagLists(bool enabled) = 0;
     // The Save menu item and the Save tool button, together.
     virtual void EnableSave(bool enabled) = 0;

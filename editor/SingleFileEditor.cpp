@@ -2,12 +2,33 @@
 #include "editor/SingleFileEditor.h"
 
 #include "engine/FrameHeader.h"
-#include "platform/InterruptGuard.h"
 #include "platform/PathNames.h"
 
 #include <filesystem>
 
 namespace velmora {
+
+namespace {
+
+// The path field shows where a file is, whatever folder the program was
+// started in: a relative path gets the working folder before it, without
+// the "." steps. ".." steps stay, since a link may stand before them.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        return path;
+    }
+    std::filesystem::path result;
+    for (const std::filesystem::path& step : absolute) {
+        if (step != ".") {
+            result /= step;
+        }
+    }
+    return result.string();
+}
+
+} // namespace
 
 EditorState SingleFileEditor::State() const {
     if (fileName_.empty()) {
@@ -34,22 +55,36 @@ void SingleFileEditor::ShowHeaderValues() {
     view_.SelectFlag(FlagList::Emphasis, FrameHeader::Emphasis(h));
 }
 
+// The all-frames write copies only the marked fields into the later frames.
+// A user who confirms a save of every frame expects every frame to carry the
+// four values shown, also those not picked since the open (and after a save,
+// which clears the marks).
+void SingleFileEditor::MarkEveryShownFlag() {
+    const FrameHeader::Bytes shown = audioFile_.Header();
+    audioFile_.SetPrivate(FrameHeader::Private(shown));
+    audioFile_.SetOriginal(FrameHeader::Original(shown));
+    audioFile_.SetCopyright(FrameHeader::Copyright(shown));
+    audioFile_.SetEmphasis(FrameHeader::Emphasis(shown));
+}
+
 void SingleFileEditor::OpenCurrentFile() {
     view_.SetPathText("");
     view_.EnableFlagLists(false);
     view_.EnableSave(false);
 
+    view_.SetNote("");
+
     // The dialogs are shown while FileName still names the file, so that
-    // their caption tells which file failed.
-    const std::optional<FileTimes> times = ReadFileTimes(fileName_);
-    if (!times || !audioFile_.LoadFromFile(fileName_)) {
+    // their caption tells which file failed. The load is the open test: the
+    // file is opened once, for writing where it may be, and its time, its
+    // bytes and the save all go through that one descriptor.
+    if (!audioFile_.LoadFromFile(fileName_, true)) {
         Show(MessageDialogKind::CannotOpen);
         fileName_.clear();
     } else if (!audioFile_.ReadHeader()) {
         Show(MessageDialogKind::Unsupported);
         fileName_.clear();
     } else {
-        openedTimes_ = *times;
         view_.SetPathText(fileName_);
         ShowHeaderValues();
         view_.EnableFlagLists(true);
@@ -60,17 +95,24 @@ void SingleFileEditor::OpenCurrentFile() {
 }
 
 bool SingleFileEditor::SaveCurrentFile() {
+    if (!firstFrameOnly) {
+        MarkEveryShownFlag();
+    }
     if (!(firstFrameOnly ? audioFile_.WriteFirstHeader() : audioFile_.WriteAllHeaders())) {
         return false;
     }
     // The engine writes only into the file it loaded, unchanged since by
     // anyone else, and puts the time back through the same descriptor.
-    const InterruptGuard holdSignals;
     if (!audioFile_.SaveToFile(fileName_)) {
         return false;
     }
-    if (keepTimeStamps) {
-        audioFile_.RestoreLastWriteTime(openedTimes_.lastWrite);
+    // The times put back are those of the open, also after an earlier save.
+    // A time that cannot be put back (not the file's owner) fails no save:
+    // the flags are written; the window says so without stopping the user.
+    if (keepTimeStamps && !audioFile_.RestoreLastWriteTime(audioFile_.LoadedLastWriteTime())) {
+        view_.SetNote(kTimeNotKeptNote + audioFile_.ErrorReason() + ").");
+    } else {
+        view_.SetNote("");
     }
     modified_ = false;
     ColourAllLists(kNormalColour);
@@ -160,7 +202,7 @@ void SingleFileEditor::DropFiles(const std::vector<std::string>& paths) {
         return;
     }
     view_.BringToFront();
-    fileName_ = paths.front();
+    fileName_ = AbsolutePath(paths.front());
     OpenCurrentFile();
 }
 
@@ -173,7 +215,7 @@ void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& argum
     if (!std::filesystem::exists(named) || std::filesystem::is_directory(named)) {
         return;
     }
-    fileName_ = arguments.front();
+    fileName_ = AbsolutePath(arguments.front());
     OpenCurrentFile();
 }
 

@@ -3,7 +3,6 @@
 
 #include "editor/EditorView.h"
 #include "engine/AudioFile.h"
-#include "platform/FileAccess.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +30,10 @@ class SingleFileEditor {
     static constexpr Rgb kChangedColour{255, 255, 0};
     static constexpr Rgb kNormalColour{255, 255, 255};
     static constexpr Rgb kPrivateChangedColour{255, 0, 0};
+    // The note after a save whose time could not be put back; the system's
+    // reason and ")." follow.
+    static constexpr const char* kTimeNotKeptNote =
+        "Saved, but the last-write time could not be put back (";
 
     const std::string& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
@@ -66,14 +69,13 @@ class SingleFileEditor {
     // another program changed it.
     void ShowSaveFailure();
     void ShowHeaderValues();
+    void MarkEveryShownFlag();
     void ColourAllLists(Rgb colour);
 
     EditorView& view_;
     AudioFile audioFile_;
     std::string fileName_;
     bool modified_ = false;
-    // The times read when the file was opened; every save puts these back.
-    FileTimes openedTimes_;
 };
 
 } // namespace velmora

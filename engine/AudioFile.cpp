@@ -3,6 +3,7 @@
 
 #include "engine/ErrorCodes.h"
 #include "engine/FrameCrc.h"
+#include "engine/FrameWalk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,6 +118,15 @@ bool AudioFile::ReadLittleEndian32(int32_t& value) {
 }
 
 bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
+    return Load([&](bool writable) { return file_.Open(path, writable); }, forWriting);
+}
+
+bool AudioFile::LoadBeneath(const HeldFolder& folder, const std::string& below, bool forWriting) {
+    return Load([&](bool writable) { return file_.OpenBeneath(folder, below, writable); },
+                forWriting);
+}
+
+bool AudioFile::Load(const std::function<bool(bool writable)>& open, bool forWriting) {
     if (image_) {
         spare_ = image_->TakeStorage();
         image_.reset();
@@ -124,7 +134,7 @@ bool AudioFile::LoadFromFile(const std::string& path, bool forWriting) {
     changes_.Clear();
     imageChanged_ = false;
     // A file that may only be read still loads; its save fails and says why.
-    if (!file_.Open(path, forWriting) && (!forWriting || !file_.Open(path, false))) {
+    if (!open(forWriting) && (!forWriting || !open(false))) {
         return Fail(ErrorCodes::kCannotOpen, file_.Reason());
     }
     const DiskStamp& stamp = file_.OpenStamp();
@@ -476,8 +486,11 @@ void AudioFile::PutHeader(int32_t offset, const Bytes& oldHeader, const Bytes& n
     const std::span<const uint8_t> protectedFrame =
         FrameHeader::Protected(oldHeader) ? FrameAt(offset) : std::span<const uint8_t>{};
     lameTag_.NoteHeader(offset, oldHeader, protectedFrame);
+    if (oldHeader != newHeader) {
+        imageChanged_ = true;
+        ++headersChanged_;
+    }
     if (oldHeader != newHeader || always) {
-        imageChanged_ = imageChanged_ || oldHeader != newHeader;
         changes_.Note(offset, oldHeader);
         image_->seek(offset, Origin::Begin);
         image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
@@ -506,7 +519,8 @@ void AudioFile::PutCrcField(int32_t offset, uint16_t value) {
 // The tag frame is the first frame; its checksum fields and what they cover
 // lie in its first bytes, which are read here so that the keeper may look at
 // them by absolute offset.
-void AudioFile::BeginLameTag() {
+void AudioFile::BeginWrite() {
+    headersChanged_ = 0;
     const int32_t end = firstFrameOffset_ + static_cast<int32_t>(FrameAt(firstFrameOffset_).size());
     lameTag_.Begin(image_->Loaded(), firstFrameOffset_, end);
 }
@@ -549,11 +563,18 @@ bool AudioFile::IsMpegAudio() {
     if (length == 0) {
         return true; // free format: the header does not tell the frame's length
     }
-    const int64_t next = int64_t{firstFrameOffset_} + length;
-    if (next == AudioEnd()) {
+    // The walk's step from the first frame reads the header where it ends.
+    image_->Range(firstFrameOffset_, int64_t{length} + 4);
+    FrameWalk walk(image_->Loaded(), firstFrameOffset_, audioLength_);
+    walk.Next();
+    if (walk.Next()) {
         return true;
     }
-    return next + 4 <= image_->size() && FrameHeader::HasSync(HeaderAt(static_cast<int32_t>(next)));
+    // Where the audio ends, or a frame header past it (in a tag the audio
+    // runs into, say).
+    const int64_t next = walk.Result().stopOffset;
+    return next == AudioEnd() || (next + 4 <= image_->size() &&
+                                  FrameHeader::HasSync(HeaderAt(static_cast<int32_t>(next))));
 }
 
 // The whole of Header is written, marked fields or not.
@@ -566,7 +587,7 @@ bool AudioFile::WriteFirstHeader(HeaderVisitor* visitor) {
     if (!IsMpegAudio()) {
         return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
-    BeginLameTag();
+    BeginWrite();
     const Bytes first = HeaderAt(firstFrameOffset_);
     if (visitor != nullptr) {
         visitor->Visit(first);
@@ -593,14 +614,10 @@ bool AudioFile::WriteAllHeaders(HeaderVisitor* visitor) {
     if (!IsMpegAudio()) {
         return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
-    // The walk visits the whole audio: one read of it beats one per block.
-    // The few bytes after it come along, as the music an encoder's tag counts
-    // may run into them and a rewrite cut short has the music CRC read whole.
-    image_->Range(firstFrameOffset_, image_->size() - firstFrameOffset_);
-    if (ReadFailed()) {
+    if (!LoadAudio()) {
         return false;
     }
-    BeginLameTag();
+    BeginWrite();
     const bool walked = WalkAllHeaders(visitor);
     FinishLameTag();
     if (!walked || ReadFailed()) {
@@ -610,46 +627,77 @@ bool AudioFile::WriteAllHeaders(HeaderVisitor* visitor) {
     return true;
 }
 
+bool AudioFile::LoadAudio() {
+    // One read of the whole audio beats one per block. The few bytes after it
+    // come along, as the music an encoder's tag counts may run into them and a
+    // rewrite cut short has the music CRC read whole.
+    image_->Range(firstFrameOffset_, image_->size() - firstFrameOffset_);
+    return !ReadFailed();
+}
+
 bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
     const Bytes first = HeaderAt(firstFrameOffset_);
     if (visitor != nullptr) {
         visitor->Visit(first);
     }
+    // Written before the walk steps onto it: the first frame's length is
+    // that of the header written.
     PutHeader(firstFrameOffset_, first, header_, true);
-    int32_t length = GetFrameLength(header_);
-    if (length == 0) {
-        return false;
-    }
-    uint16_t lengthFields = FrameHeader::LengthFields(header_);
-    const int64_t imageSize = image_->size();
-    // Offset of the next header from the first one; 64-bit so that a data
-    // size near the 32-bit limit cannot make it wrap.
-    for (int64_t next = length; next < audioLength_; next += length) {
-        if (next + 4 > audioLength_ || firstFrameOffset_ + next + 4 > imageSize) {
-            break; // the header would not lie wholly inside the audio and the image
-        }
-        const auto offset = static_cast<int32_t>(firstFrameOffset_ + next);
-        const Bytes old = HeaderAt(offset);
-        if (!FrameHeader::HasSync(old)) {
-            break;
-        }
+    FrameWalk walk(image_->Loaded(), firstFrameOffset_, audioLength_);
+    walk.Next();
+    while (walk.Next()) {
+        const Bytes& old = walk.Header();
         if (visitor != nullptr) {
             visitor->Visit(old);
         }
         Bytes h = old;
         ApplyPendingFlags(h);
-        PutHeader(offset, old, h);
-        // Neighbouring frames mostly share the fields of their length; it is
-        // worked out again only when those change.
-        if (const uint16_t key = FrameHeader::LengthFields(h); key != lengthFields) {
-            lengthFields = key;
-            length = GetFrameLength(h);
-            if (length == 0) {
-                return false;
-            }
-        }
+        PutHeader(static_cast<int32_t>(walk.Offset()), old, h);
     }
-    return true;
+    // A header whose length cannot be computed fails the write, with the reason.
+    return walk.Result().end != WalkEnd::BadFrame || GetFrameLength(walk.Header()) != 0;
+}
+
+bool AudioFile::WriteFrameFlags(const std::vector<FlagRun>& runs, const AskedFlags& asked,
+                                bool wholeStream) {
+    if (!LocateFirstFrame()) {
+        return false;
+    }
+    if (!IsMpegAudio()) {
+        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
+    }
+    // The walk reads every header the runs cover; IsMpegAudio has read the
+    // first one.
+    const bool firstFrameOnly = runs.size() == 1 && runs.front().frames == 1;
+    if ((wholeStream || !firstFrameOnly) && !LoadAudio()) {
+        return false;
+    }
+    BeginWrite();
+    if (!WalkFrameFlags(runs, asked, wholeStream)) {
+        return Fail(ErrorCodes::kFramesDiffer);
+    }
+    FinishLameTag();
+    return !ReadFailed();
+}
+
+bool AudioFile::WalkFrameFlags(const std::vector<FlagRun>& runs, const AskedFlags& asked,
+                               bool wholeStream) {
+    FrameWalk walk(image_->Loaded(), firstFrameOffset_, audioLength_);
+    FlagRunReader reader(runs);
+    for (; !reader.Done(); reader.Next()) {
+        if (!walk.Next()) {
+            return false;
+        }
+        const Bytes& now = walk.Header();
+        const int old = reader.Flags();
+        if (!asked.LeftFrom(FlagBits::Pack(now), old)) {
+            return false;
+        }
+        Bytes h = now;
+        FlagBits::Unpack(h, old);
+        PutHeader(static_cast<int32_t>(walk.Offset()), now, h);
+    }
+    return !wholeStream || !walk.Next();
 }
 
 int32_t AudioFile::GetFrameLength(const Bytes& h) {

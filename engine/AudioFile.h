@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/ByteImage.h"
 #include "engine/ChangedRanges.h"
+#include "engine/FlagRuns.h"
 #include "engine/FrameHeader.h"
 #include "engine/LameTag.h"
 #include "engine/RegularFile.h"
@@ -19,7 +21,9 @@ namespace velmora {
 
 // The audio header engine: one audio file's image, where its MPEG audio
 // starts, its first frame header with pending flag changes, and the writes of
-// those changes into the first or every frame header.
+// those changes into the first or every frame header, or of flags recorded
+// frame by frame. Frames past the first are found only by FrameWalk, and a
+// header is changed only through PutHeader.
 //
 // The file stays open from the load until the next load or ReleaseImage, and
 // the image reads its bytes through that one descriptor as they are needed.
@@ -41,6 +45,10 @@ class AudioFile {
     // when it may only be read, the save opens it again and checks that it is
     // the same file, unchanged.
     bool LoadFromFile(const std::string& path, bool forWriting = false);
+    // Loads the file at below, under the held folder, as LoadFromFile does,
+    // without following a symbolic link on the way: for a file that a folder
+    // search found there.
+    bool LoadBeneath(const HeldFolder& folder, const std::string& below, bool forWriting);
     // Writes the changed bytes over the file at path, which must still be the
     // file loaded (or last saved) and unchanged since: otherwise nothing is
     // written and the reason says it changed on disk. A write that fails
@@ -71,10 +79,23 @@ class AudioFile {
 
     bool WriteFirstHeader(HeaderVisitor* visitor = nullptr);
     bool WriteAllHeaders(HeaderVisitor* visitor = nullptr);
+    // Writes back the flags a rewrite found, frame by frame (what undo does):
+    // runs hold each frame's old flags in stream order from the first frame,
+    // asked what the rewrite set. Every frame the runs cover must still hold,
+    // field by field, its old flags or the asked ones (a rewrite, or this
+    // write, cut short leaves such a mix), and the stream must have those
+    // frames, and no more when wholeStream; otherwise it fails with
+    // kFramesDiffer. Like the writes above, it refuses what is not MPEG audio
+    // and keeps checksums in step; a failure may leave headers changed in the
+    // image, which is then not to be saved.
+    bool WriteFrameFlags(const std::vector<FlagRun>& runs, const AskedFlags& asked,
+                         bool wholeStream);
     // Whether the header writes since the load or the last complete save
     // changed any byte of the image; a save without is a rewrite of the same
     // bytes.
     bool ImageChanged() const { return imageChanged_; }
+    // How many frame headers the last header write changed.
+    int64_t HeadersChanged() const { return headersChanged_; }
 
     // Length in bytes of the frame whose header is h; 0 (and ErrorCode set)
     // when the sampling rate or bitrate is not valid.
@@ -118,6 +139,8 @@ class AudioFile {
 
   private:
     bool Fail(int32_t code, std::string reason = {});
+    // The load behind both ways of opening: open(writable) opens file_.
+    bool Load(const std::function<bool(bool writable)>& open, bool forWriting);
     // A read of the image from the file failed: the image cannot be trusted.
     bool ReadFailed();
     // The first header names a real MPEG version, layer, bitrate and sampling
@@ -158,11 +181,16 @@ class AudioFile {
     int32_t AudioEnd() const;
     // The bytes of the frame at offset that a checksum can cover, within the audio.
     std::span<const uint8_t> FrameAt(int32_t offset);
+    // Reads the whole audio for a walk over every frame; false when the read fails.
+    bool LoadAudio();
     // The all-frames walk proper; false where a frame's length cannot be
     // computed.
     bool WalkAllHeaders(HeaderVisitor* visitor);
-    // Prepares the LAME tag keeper for a header write operation.
-    void BeginLameTag();
+    // WriteFrameFlags' walk; false where the frames differ from the runs.
+    bool WalkFrameFlags(const std::vector<FlagRun>& runs, const AskedFlags& asked,
+                        bool wholeStream);
+    // Prepares a header write operation: its count and the LAME tag keeper.
+    void BeginWrite();
 
     RegularFile file_;
     std::optional<ByteImage> image_;
@@ -182,6 +210,7 @@ class AudioFile {
     bool copyrightChanged_ = false;
     bool emphasisChanged_ = false;
     bool imageChanged_ = false;
+    int64_t headersChanged_ = 0;
     int32_t errorCode_ = 0;
     std::array<uint8_t, 4> header_{};
     LameTag::Keeper lameTag_;

@@ -20,8 +20,8 @@ inline constexpr int32_t kCannotRead = 1;
 // created; only regular files qualify) or written, or it is no longer the
 // file loaded, unchanged. RestoreLastWriteTime: the time cannot be set.
 inline constexpr int32_t kCannotWrite = 2;
-// SaveToFile, LocateFirstFrame, ReadHeader, WriteFirstHeader, WriteAllHeaders:
-// the operation needs a loaded image and there is none; nothing changed.
+// SaveToFile, LocateFirstFrame, ReadHeader and the header writes: the
+// operation needs a loaded image and there is none; nothing changed.
 inline constexpr int32_t kNoImage = 3;
 // LocateFirstFrame: no frame sync where the audio should start (there is no
 // search), or fewer than 4 bytes there.
@@ -46,10 +46,14 @@ inline constexpr int32_t kBadRate = 23;
 // GetFrameLength: an MPEG-1 or MPEG-2 header with bitrate index 0 (free) or
 // 15, or with the reserved layer.
 inline constexpr int32_t kBadBitrate = 24;
-// WriteFirstHeader, WriteAllHeaders: the first header is not MPEG audio (a
+// The header writes: the first header is not MPEG audio (a
 // reserved version, layer, bitrate or sampling rate, or no frame follows at
 // its length); nothing is written.
 inline constexpr int32_t kNotMpegAudio = 25;
+// WriteFrameFlags: a frame holds flags that are neither those given nor those
+// asked, or the stream has other frames than those given; the file changed
+// since the flags were recorded.
+inline constexpr int32_t kFramesDiffer = 26;
 // SetEmphasis: value outside 0 to 3.
 inline constexpr int32_t kEmphasisOutOfRange = 30;
 // SetPrivate: value outside 0 and 1.

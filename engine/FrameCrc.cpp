@@ -263,6 +263,15 @@ std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
     return static_cast<uint16_t>(stored ^ ChangeOfHeaderBits(changed, covered));
 }
 
+std::optional<uint16_t> FlagLag(std::span<const uint8_t> frame) {
+    const int32_t covered = frame.size() < static_cast<size_t>(kDataStart) ? 0 : CoveredBits(frame);
+    if (covered == 0 || covered + 16 > kPowers || BytesNeeded(covered) > frame.size()) {
+        return std::nullopt;
+    }
+    const uint16_t lag = Compute(frame, covered) ^ Stored(frame);
+    return lag == 0 || IsFlagChange(lag, covered) ? std::optional<uint16_t>(lag) : std::nullopt;
+}
+
 } // namespace FrameCrc
 
 } // namespace velmora

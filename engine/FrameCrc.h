@@ -55,6 +55,12 @@ inline constexpr unsigned kFlagBits = 0x010F;
 std::optional<uint16_t> FollowHeaderChange(std::span<const uint8_t> frame,
                                            const FrameHeader::Bytes& oldHeader);
 
+// How far the CRC field of the protected frame at the start of frame stands
+// from the value valid for the header it holds, when flag bits alone make the
+// difference (a rewrite stopped between the header and its CRC): 0 for a
+// valid CRC. None when the CRC is wrong otherwise or cannot be told.
+std::optional<uint16_t> FlagLag(std::span<const uint8_t> frame);
+
 } // namespace FrameCrc
 
 } // namespace velmora

@@ -143,13 +143,16 @@ void Keeper::NoteHeader(int32_t offset, const FrameHeader::Bytes& header,
         return;
     }
     const unsigned difference = FlagDifference(header, *tagHeader_);
-    if (difference == 0) {
+    // A CRC valid but for flag bits was left behind by a rewrite cut short
+    // between the header and its CRC: the rewrite would have made it valid.
+    const uint16_t lag = protectedFrame.empty() ? 0 : FrameCrc::FlagLag(protectedFrame).value_or(0);
+    if (difference == 0 && lag == 0) {
         return;
     }
     // The frame with the tag frame's flags, its CRC moved along with them.
     mixedFlags_ = true;
     const uint16_t crcChange =
-        FrameCrc::ChangeOfHeaderBits(difference, FrameCrcBits(protectedFrame));
+        FrameCrc::ChangeOfHeaderBits(difference, FrameCrcBits(protectedFrame)) ^ lag;
     const std::array<uint8_t, 4> bytes{
         static_cast<uint8_t>(difference >> 8), static_cast<uint8_t>(difference & 0xFF),
         static_cast<uint8_t>(crcChange >> 8), static_cast<uint8_t>(crcChange & 0xFF)};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PlayedFrame.h"
 
+#include "engine/FrameWalk.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,24 +33,25 @@ PlayedFrame FindPlayedFrame(std::span<const uint8_t> image, int32_t firstFrameOf
     const int64_t end = std::min<int64_t>(start + std::max<int32_t>(audioLength, 0),
                                           static_cast<int64_t>(image.size()));
     PlayedFrame played;
-    if (start < 0 || start + 4 > end) {
+    FrameWalk walk(image, firstFrameOffset, audioLength);
+    if (!walk.Next()) {
         return played;
     }
-    const FrameHeader::Bytes first = HeaderAt(image, start);
-    const int32_t length = FrameHeader::FrameLength(first);
+    const FrameHeader::Bytes first = walk.Header();
+    const int32_t length = walk.Length();
     const int64_t frameEnd = length > 0 ? std::min<int64_t>(start + length, end) : end;
     played.tagFrame = FindTagFrame(image, firstFrameOffset, static_cast<int32_t>(frameEnd));
     if (played.tagFrame == TagFrameKind::None) {
         return played;
     }
     if (length > 0) {
-        const int64_t next = start + length;
-        if (next + 4 <= end && FrameHeader::HasSync(HeaderAt(image, next))) {
-            played.audioHeader = HeaderAt(image, next);
-            played.audioOffset = next;
+        if (walk.Next()) {
+            played.audioHeader = walk.Header();
+            played.audioOffset = walk.Offset();
         }
         return played;
     }
+    // No walk past a free-format frame: the next one is looked for.
     const int64_t reach = std::min(end, start + kFreeFormatReach);
     for (int64_t at = start + 4; at + 4 <= reach; ++at) {
         const FrameHeader::Bytes h = HeaderAt(image, at);

@@ -89,6 +89,50 @@ bool RegularFile::Open(const std::string& path, bool writable) {
     if (fd < 0) {
         return FailWithErrno();
     }
+    return Adopt(fd, writable);
+}
+
+bool RegularFile::OpenBeneath(const HeldFolder& folder, const std::string& below, bool writable) {
+    Close();
+    // The file is looked at from its folder's descriptor before it is opened
+    // there, so neither step can be sent elsewhere.
+    const size_t slash = below.rfind('/');
+    const std::string name = slash == std::string::npos ? below : below.substr(slash + 1);
+    int parent = folder.Descriptor();
+    if (slash != std::string::npos) {
+        const std::string path = below.substr(0, slash);
+        parent = folder.OpenBelow(path, O_PATH | O_DIRECTORY);
+        if (parent < 0) {
+            reason_ = HeldFolder::FailureReason(errno);
+            return false;
+        }
+    }
+    struct stat status {};
+    int fd = -1;
+    if (name.empty() || name == "." || name == "..") {
+        reason_ = std::strerror(EXDEV);
+    } else if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        reason_ = std::strerror(errno);
+    } else if (S_ISLNK(status.st_mode)) {
+        reason_ = HeldFolder::kLinkReason;
+    } else if (!S_ISREG(status.st_mode)) {
+        reason_ = NotRegularReason(status.st_mode);
+    } else {
+        fd = ::openat(parent, name.c_str(),
+                      (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                          O_NOFOLLOW);
+        if (fd < 0) {
+            reason_ = errno == ELOOP ? HeldFolder::kLinkReason : std::strerror(errno);
+        }
+    }
+    if (parent != folder.Descriptor()) {
+        ::close(parent);
+    }
+    return fd >= 0 && Adopt(fd, writable);
+}
+
+bool RegularFile::Adopt(int fd, bool writable) {
+    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         reason_ = NotRegularReason(status.st_mode);
         ::close(fd);

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include "engine/ByteImage.h"
+#include "engine/HeldFolder.h"
 
 namespace velmora {
 
@@ -49,6 +50,10 @@ class RegularFile : public ByteImage::Source {
     // Opens the existing regular file at path for reading, or for reading and
     // writing. A symbolic link is followed: the user may name one.
     bool Open(const std::string& path, bool writable);
+    // Opens the regular file at below, a path under the held folder, as Open
+    // does, but never following a symbolic link on the way nor the file's
+    // own: for a file that a folder search found there.
+    bool OpenBeneath(const HeldFolder& folder, const std::string& below, bool writable);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     bool Writable() const { return writable_; }
@@ -73,6 +78,8 @@ class RegularFile : public ByteImage::Source {
 
   private:
     bool FailWithErrno();
+    // Keeps fd, just opened, when it is a regular file; closes it otherwise.
+    bool Adopt(int fd, bool writable);
 
     int fd_ = -1;
     bool writable_ = false;

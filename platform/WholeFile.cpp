@@ -38,12 +38,21 @@ std::string TemporaryNameBeside(const std::filesystem::path& target) {
 }
 
 bool RewriteInPlace(const std::filesystem::path& target, const std::string& text) {
-    const int inPlace = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    // Read access too where it may be had: on a file system without
+    // fallocate the C library reserves space by reading and writing a byte a block.
+    int inPlace = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (inPlace < 0) {
+        inPlace = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    }
     if (inPlace < 0) {
         return false;
     }
-    bool written = WriteAll(inPlace, text) && ::ftruncate(inPlace, off_t(text.size())) == 0 &&
-                   ::fsync(inPlace) == 0;
+    // The new size is reserved before any byte changes, so that a full disk
+    // fails the save with the old file whole rather than cut mid-line.
+    const bool reserved =
+        text.empty() || ::posix_fallocate(inPlace, 0, static_cast<off_t>(text.size())) == 0;
+    bool written = reserved && WriteAll(inPlace, text) &&
+                   ::ftruncate(inPlace, off_t(text.size())) == 0 && ::fsync(inPlace) == 0;
     written = ::close(inPlace) == 0 && written;
     return written;
 }

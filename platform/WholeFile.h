@@ -17,8 +17,9 @@ WholeFileRead ReadWholeFile(const std::string& path, std::string& text);
 // beside the old one is written, given the old one's owner and mode, and
 // renamed over it, so the file is never seen half written. A folder that
 // takes no new files but holds a writable file, or an owner that cannot be
-// kept, gets the file rewritten in place instead. A link is followed; missing
-// folders are made.
+// kept, gets the file rewritten in place instead, its new size reserved
+// first: a disk too full for it fails the save, the old file whole. A link
+// is followed; missing folders are made.
 bool ReplaceWholeFile(const std::string& path, const std::string& text);
 
 } // namespace velmora

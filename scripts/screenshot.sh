@@ -35,16 +35,24 @@ for _ in $(seq 20); do
   printf '\xff\xfb\x90\x64'
   head -c 413 /dev/zero
 done >"$work/Music/song.mp3"
-# An album for the multiple-file window's folder search.
+# An album for the multiple-file window's folder search, its files marked
+# in different ways: copyrighted, private in the first frame only, and cut
+# short inside a frame header.
 mkdir -p "$work/Music/Album/Live"
 for name in "01 Harbour Lights" "02 Night Train" "03 Paper Boats" "04 Slow Tide" "Live/05 Encore"; do
   cp "$work/Music/song.mp3" "$work/Music/Album/$name.mp3"
 done
+for frame in $(seq 0 19); do
+  printf '\x6c' | dd of="$work/Music/Album/02 Night Train.mp3" bs=1 seek=$((frame * 417 + 3)) \
+    conv=notrunc status=none
+done
+printf '\x91' | dd of="$work/Music/Album/03 Paper Boats.mp3" bs=1 seek=2 conv=notrunc status=none
+truncate -s 7925 "$work/Music/Album/04 Slow Tide.mp3"
 mkdir -p "$(dirname "$output")" "$(dirname "$multiple_output")"
 
 export VELMORA_PROGRAM=$program VELMORA_FILE=$work/Music/song.mp3 VELMORA_OUTPUT=$(realpath -m "$output")
 export VELMORA_ALBUM=$work/Music/Album VELMORA_MULTIPLE_OUTPUT=$(realpath -m "$multiple_output")
-xvfb-run -a -s "-screen 0 800x400x24" bash -c '
+xvfb-run -a -s "-screen 0 900x400x24" bash -c '
   set -euo pipefail
   HOME=$VELMORA_ALBUM "$VELMORA_PROGRAM" "$VELMORA_FILE" &
   pid=$!
@@ -72,7 +80,7 @@ xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   # home folder, which is the album here, and Return takes it.
   xdotool key --window "$window" ctrl+m
   multiple=$(wait_for_window "^Multiple File Browser$" "the multiple-file window")
-  xdotool windowmove --sync "$multiple" 0 0 windowsize --sync "$multiple" 600 240
+  xdotool windowmove --sync "$multiple" 0 0 windowsize --sync "$multiple" 820 240
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$multiple")"
   # The button column keeps its distance to the bottom edge: Folder is the
@@ -81,7 +89,8 @@ xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   wait_for_window "^Select a folder\\.$" "the folder chooser" >/dev/null
   sleep 0.5
   xdotool key Return
-  sleep 1
+  # The files are read in the background once they are listed.
+  sleep 2
   import -window "$multiple" "$VELMORA_MULTIPLE_OUTPUT"
 '
 echo "Saved $output and $multiple_output"

@@ -67,7 +67,7 @@ _velmora_cli() {
                 COMPREPLY=($(compgen -W "$(ls "$folder" 2>/dev/null | sed -n 's/\.jsonl$//p')" -- "$cur"))
                 return
             fi
-            options="--list $output"
+            options="--list --since $output"
             ;;
         *) return ;;
     esac

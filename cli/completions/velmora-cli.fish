@@ -39,4 +39,5 @@ complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l no-journal -d 'R
 
 # undo
 complete -c velmora-cli -n "__fish_seen_subcommand_from undo" -l list -d 'List the recorded runs'
+complete -c velmora-cli -n "__fish_seen_subcommand_from undo" -l since -x -d 'Undo every run since TIME'
 complete -c velmora-cli -n "__fish_seen_subcommand_from undo" -a '(velmora-cli undo --list 2>/dev/null | string replace -r "\s.*" "")' -d 'Recorded run'

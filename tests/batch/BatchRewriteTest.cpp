@@ -1,9 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchFlow.h"
+#include "batch/FileRewrite.h"
+#include "batch/FolderSearch.h"
 #include "tests/batch/FakeBatchView.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace testsupport;
@@ -27,6 +39,13 @@ class BatchRewriteTest : public ::testing::Test {
         return dir_.Write(name, StreamBuilder().Text("no audio in here at all").Bytes());
     }
     std::string Missing(const std::string& name) { return dir_.Path(name); }
+
+    // The threads of this process now.
+    static int Threads() {
+        return static_cast<int>(
+            std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                          std::filesystem::directory_iterator()));
+    }
 
     static bool Rewritten(const std::string& path) { return (ReadFile(path)[3] >> 3) & 1; }
 
@@ -62,31 +81,33 @@ TEST_F(BatchRewriteTest, NoCheckedItemsOpensNothingAndStillEndsWithOkAndBeep) {
 TEST_F(BatchRewriteTest, EveryGoodFileIsRewrittenAndRemovedOrUnchecked) {
     for (const bool removeItems : {true, false}) {
         SCOPED_TRACE(removeItems ? "RemoveItems" : "keep items");
-        view_ = FakeBatchView();
+        FakeBatchView view;
+        BatchFlow browser(view);
+        browser.settings = browser_.settings;
+        browser.settings.removeItems = removeItems;
         const std::vector<std::string> paths = {Good("a.mp3"), Good("b.mp3"), Good("c.mp3")};
-        List(paths);
-        browser_.settings.removeItems = removeItems;
+        view.AppendItems(paths, true);
 
-        browser_.RewriteChecked();
+        browser.RewriteChecked();
 
-        EXPECT_EQ(view_.fileCount, "3 Files");
-        EXPECT_EQ(view_.runningNumbers, (std::vector<std::string>{"0", "1", "2", "3"}));
-        EXPECT_EQ(view_.progressMaximum, 3);
-        EXPECT_EQ(view_.progressPosition, 3);
-        EXPECT_EQ(view_.pumps, 3);
-        EXPECT_EQ(view_.caption, "Rewriting: OK");
-        EXPECT_EQ(view_.buttonStates, (std::vector<bool>{false, true}));
+        EXPECT_EQ(view.fileCount, "3 Files");
+        EXPECT_EQ(view.runningNumbers, (std::vector<std::string>{"0", "1", "2", "3"}));
+        EXPECT_EQ(view.progressMaximum, 3);
+        EXPECT_EQ(view.progressPosition, 3);
+        EXPECT_EQ(view.pumps, 3);
+        EXPECT_EQ(view.caption, "Rewriting: OK");
+        EXPECT_EQ(view.buttonStates, (std::vector<bool>{false, true}));
         for (const std::string& path : paths) {
             EXPECT_TRUE(Rewritten(path)) << path;
         }
         if (removeItems) {
-            EXPECT_TRUE(view_.items.empty());
+            EXPECT_TRUE(view.items.empty());
         } else {
-            EXPECT_EQ(view_.items,
+            EXPECT_EQ(view.items,
                       (std::vector<Item>{{paths[0], false}, {paths[1], false}, {paths[2], false}}));
         }
-        EXPECT_EQ(browser_.FileName(), paths[2]);
-        EXPECT_FALSE(browser_.Engine().HasImage());
+        EXPECT_EQ(browser.FileName(), paths[2]);
+        EXPECT_FALSE(browser.Engine().HasImage());
     }
 }
 
@@ -107,7 +128,7 @@ TEST_F(BatchRewriteTest, FailingFilesArePromptedWithTheirNameAndKeepTheirPlaceAn
     EXPECT_EQ(view_.items, (std::vector<Item>{{missing, true}, {text, true}}));
     EXPECT_TRUE(Rewritten(good));
     EXPECT_EQ(view_.progressPosition, 3);
-    EXPECT_EQ(view_.caption, "Rewriting: OK");
+    EXPECT_EQ(view_.caption, "Rewriting: 2 failed");
     EXPECT_EQ(view_.beeps, 1);
 }
 
@@ -123,8 +144,76 @@ TEST_F(BatchRewriteTest, NoErrorDboxSkipsEveryBadFileSilently) {
     for (const Item& item : view_.items) {
         EXPECT_TRUE(item.checked);
     }
-    EXPECT_EQ(view_.caption, "Rewriting: OK");
+    EXPECT_EQ(view_.caption, "Rewriting: 3 failed");
     EXPECT_EQ(view_.beeps, 1);
+}
+
+// A user who may write a file but does not own it cannot set its time.
+TEST_F(BatchRewriteTest, AFileWhoseTimeCannotBePutBackFailsHoldingItsNewFlags) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a user who may write but not own a file";
+    }
+    const std::string path = Good("song.mp3");
+    ASSERT_EQ(::chmod(dir_.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    List({path});
+    browser_.settings.choices.keepTimeStamps = true;
+    browser_.settings.removeItems = true;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        browser_.RewriteChecked();
+        const bool failed = view_.prompts.size() == 1 &&
+                            view_.prompts[0].message == "Cannot rewrite MPEG/Audio headers." &&
+                            view_.items == std::vector<Item>{{path, true}} &&
+                            view_.caption == "Rewriting: 1 failed";
+        browser_.Closed(); // the files reached are being read again
+        ::_exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+    EXPECT_TRUE(Rewritten(path));
+}
+
+// The files a batch writes are never read at the same time: the reading
+// thread has ended before the first file and starts again after the last,
+// with the files the batch reached and those dropped meanwhile.
+TEST_F(BatchRewriteTest, ListedFilesAreReadBeforeAndAfterTheBatchButNeverDuringIt) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 200; ++i) {
+        paths.push_back(Good(std::to_string(i) + ".mp3"));
+    }
+    const std::string dropped = Good("dropped.mp3");
+    // Without the reading thread: a sanitizer may run one of its own.
+    const int ownThreads = Threads();
+    browser_.settings.checkItems = true;
+    browser_.FilesDropped(paths);
+    int threadsDuringBatch = 0;
+    view_.onEvents = [&](int pump) {
+        threadsDuringBatch = std::max(threadsDuringBatch, Threads());
+        if (pump == 1) {
+            browser_.FilesDropped({dropped});
+        }
+    };
+
+    browser_.RewriteChecked();
+
+    EXPECT_EQ(threadsDuringBatch, ownThreads);
+    paths.push_back(dropped);
+    auto allReadAfresh = [&] {
+        return std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+            const FileFacts& facts = view_.facts[path];
+            return facts.depth == FileFacts::Depth::Whole &&
+                   FlagText(facts, FlagField::Copyright) == "Yes";
+        });
+    };
+    while (!allReadAfresh() && view_.WaitForFindings()) {
+        browser_.ShowFindings();
+    }
+    EXPECT_TRUE(allReadAfresh());
 }
 
 TEST_F(BatchRewriteTest, CancelAtTheThirdOfFiveStopsBeforeTheFourth) {
@@ -232,6 +321,51 @@ TEST_F(BatchRewriteTest, RewriteAndCloseDuringTheBatchNeitherNestNorStopIt) {
     browser_.RewriteChecked();
     EXPECT_EQ(view_.closes, 1);
     EXPECT_TRUE(browser_.CloseRequested());
+}
+
+// A folder found by the Folder command and swapped for a link to another
+// folder before the batch reaches it (one atomic exchange, as an attacker
+// would do it): its files fail to open, and no file of the link's target is
+// touched. Only items that a search found are opened this way.
+TEST_F(BatchRewriteTest, AFolderSwappedForALinkAfterTheSearchIsRefused) {
+    for (const char* folder : {"lib/sub", "elsewhere", "named"}) {
+        std::filesystem::create_directories(dir_.Path(folder));
+    }
+    const std::string a = Good("lib/a.mp3");
+    const std::string b = Good("lib/sub/b.mp3");
+    const std::string targetB = Good("elsewhere/b.mp3");
+    const std::string named = Good("named/c.mp3");
+    std::filesystem::create_symlink("../elsewhere", dir_.Path("lib/decoy"));
+    std::filesystem::create_symlink("../named", dir_.Path("lib/chosen"));
+    browser_.settings.checkItems = true;
+    browser_.settings.subFolders = true;
+    browser_.FolderChosen(dir_.Path("lib"));
+    // Listed by name, through a link: the user chose it.
+    browser_.FilesChosen({dir_.Path("lib/chosen/c.mp3")});
+    ASSERT_EQ(view_.items.size(), 3u);
+    FoundFiles found;
+    std::vector<std::string> list;
+    SearchFolder(list, dir_.Path("lib"), true, &found);
+
+    view_.onEvents = [this](int pump) {
+        if (pump == 1) {
+            ASSERT_EQ(::renameat2(AT_FDCWD, dir_.Path("lib/sub").c_str(), AT_FDCWD,
+                                  dir_.Path("lib/decoy").c_str(), RENAME_EXCHANGE),
+                      0);
+        }
+    };
+    browser_.RewriteChecked();
+
+    EXPECT_TRUE(Rewritten(a));
+    EXPECT_TRUE(Rewritten(named));
+    EXPECT_FALSE(Rewritten(targetB));
+    EXPECT_FALSE(Rewritten(dir_.Path("lib/decoy/b.mp3")));
+    ASSERT_EQ(view_.prompts.size(), 1u);
+    EXPECT_EQ(view_.prompts[0].message, kCannotOpenMessage);
+    AudioFile engine;
+    const RewriteResult result = RewriteOneFile(engine, b, browser_.settings.choices, &found);
+    EXPECT_EQ(result.reason, HeldFolder::kLinkOnPathReason);
+    EXPECT_FALSE(Rewritten(targetB));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A rewrite of every frame killed with SIGKILL at random points: every frame
-// header is then the old or the new one, the file decodes with its frame
-// CRCs checked, and the same rewrite run again completes it byte for byte.
+// A rewrite of every frame, and the write back of its old flags (undo), killed
+// with SIGKILL at random points: every frame header is then the old or the
+// new one, the file decodes with its frame CRCs checked, and the same command
+// run again completes it byte for byte.
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 using namespace velmora;
 using namespace testsupport;
@@ -25,12 +29,19 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-// Starts the driver on path, kills it after delay microseconds (if it has
-// not finished by then) and waits for it.
-void RunAndKill(const std::string& path, useconds_t delay) {
+// Runs the driver with args, "slow" added, and kills it after delay
+// microseconds (if it has not finished by then); waits for it.
+void RunAndKill(std::vector<std::string> args, useconds_t delay) {
+    args.insert(args.begin(), VELMORA_CRASH_DRIVER);
+    args.emplace_back("slow");
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl(VELMORA_CRASH_DRIVER, VELMORA_CRASH_DRIVER, path.c_str(), "slow", nullptr);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(VELMORA_CRASH_DRIVER, argv.data());
         ::_exit(127);
     }
     ::usleep(delay);
@@ -38,8 +49,12 @@ void RunAndKill(const std::string& path, useconds_t delay) {
     ::waitpid(child, nullptr, 0);
 }
 
-int RunDriver(const std::string& path) {
-    const int status = std::system((VELMORA_CRASH_DRIVER " " + Quoted(path)).c_str());
+int RunDriver(const std::vector<std::string>& args) {
+    std::string command = VELMORA_CRASH_DRIVER;
+    for (const std::string& arg : args) {
+        command += " " + Quoted(arg);
+    }
+    const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -58,25 +73,22 @@ std::vector<size_t> Headers(const ByteVector& bytes) {
     return headers;
 }
 
-// Kills the driver at random points of its rewrite of a copy of original,
-// checks what is left and runs it again.
-void KillAndComplete(TempDir& dir, const std::string& original) {
-    const ByteVector before = ReadFile(original);
+// Kills the driver at random points of its command on a copy of before,
+// checks what is left, runs it again and expects after.
+void KillAndComplete(TempDir& dir, const std::vector<std::string>& command,
+                     const ByteVector& before, const ByteVector& after) {
     const std::vector<size_t> headers = Headers(before);
     ASSERT_GT(headers.size(), 1000u);
-
-    const std::string complete = dir.Write("complete.mp3", before);
-    ASSERT_EQ(RunDriver(complete), 0);
-    const ByteVector after = ReadFile(complete);
-
     std::mt19937 random(std::random_device{}());
     // The slow write of this file takes about 130 milliseconds.
     std::uniform_int_distribution<useconds_t> delay(2000, 130000);
     for (int round = 0; round < 4; ++round) {
         const std::string path = dir.Write("killed.mp3", before);
+        std::vector<std::string> args = command;
+        args.insert(args.begin() + 1, path);
         const useconds_t at = delay(random);
-        SCOPED_TRACE("killed after " + std::to_string(at) + " us");
-        RunAndKill(path, at);
+        SCOPED_TRACE(command[0] + " killed after " + std::to_string(at) + " us");
+        RunAndKill(args, at);
 
         const ByteVector killed = ReadFile(path);
         ASSERT_EQ(killed.size(), before.size());
@@ -89,12 +101,23 @@ void KillAndComplete(TempDir& dir, const std::string& original) {
         }
         EXPECT_TRUE(Shell("test -z \"$(ffmpeg -v error -err_detect crccheck -i " + Quoted(path) +
                           " -f null - 2>&1)\""));
-        EXPECT_EQ(RunDriver(path), 0);
+        EXPECT_EQ(RunDriver(args), 0);
         EXPECT_EQ(ReadFile(path), after);
     }
 }
 
-TEST(CrashTest, AKilledRewriteLeavesEveryHeaderWholeAndCompletesWhenRunAgain) {
+// The set, then the undo of it, each killed and completed.
+void KillBothWays(TempDir& dir, const std::string& original) {
+    const ByteVector before = ReadFile(original);
+    const std::string complete = dir.Write("complete.mp3", before);
+    ASSERT_EQ(RunDriver({"set", complete}), 0);
+    const ByteVector after = ReadFile(complete);
+    ASSERT_NE(after, before);
+    KillAndComplete(dir, {"set"}, before, after);
+    KillAndComplete(dir, {"undo", original}, after, before);
+}
+
+TEST(CrashTest, AKilledRewriteOrUndoLeavesEveryHeaderWholeAndCompletesWhenRunAgain) {
     if (!Shell("command -v lame >/dev/null && command -v ffmpeg >/dev/null")) {
         GTEST_SKIP() << "needs lame and ffmpeg";
     }
@@ -109,7 +132,7 @@ TEST(CrashTest, AKilledRewriteLeavesEveryHeaderWholeAndCompletesWhenRunAgain) {
         const std::string original = dir.Path("original.mp3");
         ASSERT_TRUE(Shell(std::string("lame --quiet -b 128 ") + options + " " + Quoted(wav) + " " +
                           Quoted(original)));
-        KillAndComplete(dir, original);
+        KillBothWays(dir, original);
     }
 }
 

@@ -3,8 +3,12 @@
 
 #include "batch/BatchView.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,14 +43,18 @@ class FakeBatchView : public BatchView {
     int pumps = 0;
     // Runs while the batch hands pending events on: what the user does then.
     std::function<void(int pump)> onEvents;
+    // What ShowFacts showed of each path, the latest last.
+    std::map<std::string, FileFacts> facts;
 
     int ItemCount() const override { return static_cast<int>(items.size()); }
     std::string ItemPath(int index) const override { return items.at(index).path; }
     bool ItemChecked(int index) const override { return items.at(index).checked; }
     void SetItemChecked(int index, bool checked) override { items.at(index).checked = checked; }
     void DeleteItem(int index) override { items.erase(items.begin() + index); }
-    void AppendItem(const std::string& path, bool checked) override {
-        items.push_back({path, checked});
+    void AppendItems(const std::vector<std::string>& paths, bool checked) override {
+        for (const std::string& path : paths) {
+            items.push_back({path, checked});
+        }
     }
     void ClearItems() override { items.clear(); }
     void SetCaption(const std::string& text) override { caption = text; }
@@ -79,7 +87,28 @@ class FakeBatchView : public BatchView {
     }
     void Beep() override { ++beeps; }
     void CloseWindow() override { ++closes; }
+    void ShowFacts(const std::vector<FileFinding>& findings) override {
+        for (const FileFinding& finding : findings) {
+            facts[finding.path] = finding.facts;
+        }
+    }
+    void FindingsWaiting() override {
+        const std::lock_guard lock(waitingMutex_);
+        waiting_ = true;
+        waitingChanged_.notify_all();
+    }
 
+    // Waits until the survey says findings wait, for at most a generous while;
+    // false when it never did.
+    bool WaitForFindings() {
+        std::unique_lock lock(waitingMutex_);
+        const bool told =
+            waitingChanged_.wait_for(lock, std::chrono::seconds(20), [this] { return waiting_; });
+        waiting_ = false;
+        return told;
+    }
+
+    void AppendItem(const std::string& path, bool checked) { AppendItems({path}, checked); }
     bool CommandButtonsEnabled() const { return buttonStates.empty() || buttonStates.back(); }
     std::vector<std::string> Paths() const {
         std::vector<std::string> paths;
@@ -88,6 +117,11 @@ class FakeBatchView : public BatchView {
         }
         return paths;
     }
+
+  private:
+    std::mutex waitingMutex_;
+    std::condition_variable waitingChanged_;
+    bool waiting_ = false;
 };
 
 } // namespace velmora

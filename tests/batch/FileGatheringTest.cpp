@@ -109,6 +109,27 @@ TEST_F(FileGatheringTest, CheckItemsOffListsUncheckedAndTheSmallButtonsSetEveryM
                              [](const Item& item) { return item.checked; }));
 }
 
+TEST_F(FileGatheringTest, RemovingTakesTheItemsOffButNeverDuringABatch) {
+    const Paths paths{Touch("a.mp3"), Touch("b.mp3"), Touch("c.mp3"), Touch("d.mp3")};
+    browser_.FilesChosen(paths);
+
+    // Whatever the order of the selection, and an index twice or out of range.
+    EXPECT_TRUE(browser_.RemoveItems({3, 1, 1, 7}));
+    EXPECT_EQ(view_.Paths(), (Paths{paths[0], paths[2]}));
+
+    // The batch's walk counts on the places of the items.
+    bool removedDuringBatch = true;
+    view_.onEvents = [&](int pump) {
+        if (pump == 1) {
+            removedDuringBatch = browser_.RemoveItems({0, 1});
+        }
+    };
+    browser_.settings.removeItems = false;
+    browser_.RewriteChecked();
+    EXPECT_FALSE(removedDuringBatch);
+    EXPECT_EQ(view_.Paths(), (Paths{paths[0], paths[2]}));
+}
+
 TEST_F(FileGatheringTest, BrowseStartsNextTimeInTheFolderOfTheFirstChosenFile) {
     browser_.settings.initialFolder = "/start";
     browser_.FilesChosen({});

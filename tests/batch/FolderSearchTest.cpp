@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,83 +27,51 @@ void Touch(const std::string& path) {
     std::ofstream(path) << "x";
 }
 
-// The entry names of a folder in the order the file system delivers them.
-std::vector<std::string> NamesInReaddirOrder(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    ::closedir(dir);
-    return names;
-}
-
 Paths Search(const std::string& folder, bool subDirectories) {
     Paths list;
     SearchFolder(list, folder, subDirectories);
     return list;
 }
 
-TEST(FolderSearch, CollectsTheThreeExtensionsInAnyCaseInReaddirOrder) {
+TEST(FolderSearch, CollectsTheThreeExtensionsInAnyCaseInNameOrder) {
     TempDir dir;
-    const std::set<std::string> collected{"a.MP3", "c.wav", "e.rmp", ".mp3", "f.Mp3", "g.WaV"};
-    for (const char* name : {"a.MP3", "b.mp2", "c.wav", "d.txt", "e.rmp", "song.mp3.bak", ".mp3",
-                             "f.Mp3", "g.WaV", "mp3", "h.mp1", "i.mp3x", "j.rmp3"}) {
+    for (const char* name : {"g.WaV", "a.MP3", "b.mp2", "c.wav", "d.txt", "e.rmp", "song.mp3.bak",
+                             ".mp3", "f.Mp3", "mp3", "h.mp1", "i.mp3x", "j.rmp3", "B.mp3"}) {
         Touch(dir.Path(name));
     }
+    // Ordered by bytes, as velmora-cli orders them: capitals first.
     Paths expected;
-    for (const std::string& name : NamesInReaddirOrder(dir.Path(""))) {
-        if (collected.count(name) != 0) {
-            expected.push_back(dir.Path(name));
-        }
+    for (const char* name : {".mp3", "B.mp3", "a.MP3", "c.wav", "e.rmp", "f.Mp3", "g.WaV"}) {
+        expected.push_back(dir.Path(name));
     }
-    ASSERT_EQ(expected.size(), collected.size());
 
     EXPECT_EQ(Search(dir.Path(""), false), expected); // the folder given with its final "/"
     EXPECT_EQ(Search(fs::path(dir.Path("")).parent_path().string(), false), expected);
 }
 
-TEST(FolderSearch, SubFolderFilesStandWhereTheSubFolderComesDepthFirst) {
+TEST(FolderSearch, AFoldersFilesComeBeforeItsSubFoldersEachInNameOrder) {
     TempDir dir;
     const std::string root = fs::path(dir.Path("")).parent_path().string();
-    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+    for (const char* name : {"c.mp3", "b.mp3", "a.mp3"}) {
         Touch(dir.Path(name));
     }
-    fs::create_directories(dir.Path("sub/deeper"));
+    // "ab" sorts between a.mp3 and b.mp3; its files still come after c.mp3.
+    fs::create_directories(dir.Path("ab/deeper"));
     fs::create_directories(dir.Path("empty"));
-    fs::create_directories(
-        dir.Path("folder.mp3")); // a folder is never collected, whatever its name
-    Touch(dir.Path("sub/x.wav"));
-    Touch(dir.Path("sub/skip.txt"));
-    Touch(dir.Path("sub/deeper/y.rmp"));
+    // A folder is never collected, whatever its name.
+    fs::create_directories(dir.Path("folder.mp3"));
+    fs::create_directories(dir.Path("Zed"));
+    Touch(dir.Path("ab/x.wav"));
+    Touch(dir.Path("ab/skip.txt"));
+    Touch(dir.Path("ab/deeper/y.rmp"));
+    Touch(dir.Path("ab/w.mp3"));
+    Touch(dir.Path("Zed/z.mp3"));
 
-    // Built from the file system's own order, level by level.
-    Paths deeper{root + "/sub/deeper/y.rmp"};
-    Paths sub;
-    for (const std::string& name : NamesInReaddirOrder(root + "/sub")) {
-        if (name == "x.wav") {
-            sub.push_back(root + "/sub/x.wav");
-        } else if (name == "deeper") {
-            sub.insert(sub.end(), deeper.begin(), deeper.end());
-        }
+    const Paths own{root + "/a.mp3", root + "/b.mp3", root + "/c.mp3"};
+    Paths all = own;
+    for (const char* path : {"/Zed/z.mp3", "/ab/w.mp3", "/ab/x.wav", "/ab/deeper/y.rmp"}) {
+        all.push_back(root + path);
     }
-    Paths all;
-    Paths own;
-    for (const std::string& name : NamesInReaddirOrder(root)) {
-        if (name == "sub") {
-            all.insert(all.end(), sub.begin(), sub.end());
-        } else if (name.size() == 5 && name.ends_with(".mp3")) {
-            all.push_back(root + "/" + name);
-            own.push_back(root + "/" + name);
-        }
-    }
-
     EXPECT_EQ(Search(root, true), all);
     EXPECT_EQ(Search(root, false), own);
 }

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -61,6 +62,16 @@ inline std::vector<nlohmann::json> JsonLines(const std::string& text) {
         objects.push_back(nlohmann::json::parse(line));
     }
     return objects;
+}
+
+// Reads fd until its writers have closed it.
+inline std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
 }
 
 inline timespec ModificationTime(const std::string& path) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -254,6 +257,78 @@ TEST_F(ListingTest, WhatAFolderSearchFindsThatIsNotAudioIsSkippedWhatIsNamedFail
     EXPECT_EQ(lines[1]["path"], song);
     EXPECT_EQ(JsonLines(Cli({"set", "--json", "--original", "0", album}).out).at(0)["result"],
               "skipped");
+}
+
+// A sub-folder swapped for a link to another folder after the listing (one
+// atomic exchange, as an attacker would do it): its files fail to open with a
+// reason that says so, and no file of the link's target is touched; a link to
+// a file that the search meets is not followed either, but the same link
+// named on the command line is.
+TEST_F(ListingTest, FilesFoundInAFolderAreOpenedBeneathItWithoutFollowingLinks) {
+    for (const char* folder : {"lib/zsub", "elsewhere"}) {
+        fs::create_directories(dir_.Path(folder));
+    }
+    std::vector<std::string> top;
+    for (int i = 0; i < 300; ++i) {
+        top.push_back(Plain("lib/a" + std::to_string(1000 + i) + ".mp3"));
+    }
+    const std::string inSub = Plain("lib/zsub/x.mp3");
+    const std::string target = Plain("elsewhere/x.mp3");
+    const std::string named = Plain("elsewhere/named.mp3");
+    fs::create_symlink("../elsewhere", dir_.Path("lib/decoy"));
+    fs::create_symlink("../elsewhere/named.mp3", dir_.Path("lib/link.mp3"));
+    const testsupport::ByteVector before = ReadFile(target);
+
+    // The run waits, its results unread in a small pipe, while still among
+    // the folder's own files, which come before its sub-folders.
+    int out[2];
+    int err[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    const int capacity = ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::execl(VELMORA_CLI, VELMORA_CLI, "set", "--no-journal", "--copyright", "1",
+                dir_.Path("lib").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    // Full but for less than two result lines: the run cannot get past it.
+    const int nearlyFull = capacity - 200;
+    int unread = 0;
+    for (int tries = 0; tries < 20000 && unread < nearlyFull; ++tries) {
+        ::ioctl(out[0], FIONREAD, &unread);
+        ::usleep(1000);
+    }
+    ASSERT_GE(unread, nearlyFull) << "the run never waited for its output to be read";
+    ASSERT_EQ(::renameat2(AT_FDCWD, dir_.Path("lib/zsub").c_str(), AT_FDCWD,
+                          dir_.Path("lib/decoy").c_str(), RENAME_EXCHANGE),
+              0);
+    const std::string results = ReadAll(out[0]);
+    const std::string errors = ReadAll(err[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const ProcessResult direct =
+        Cli({"set", "--no-journal", "--copyright", "1", dir_.Path("lib/link.mp3")});
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(Lines(results).size(), top.size());
+    EXPECT_EQ(errors, "velmora-cli: " + dir_.Path("lib/link.mp3") +
+                          ": cannot open: is a symbolic link, which a folder search does not "
+                          "follow\nvelmora-cli: " +
+                          inSub +
+                          ": cannot open: a folder on its path was replaced by a symbolic "
+                          "link\nvelmora-cli: 302 files: 300 changed, 2 failed\n");
+    EXPECT_EQ(ReadFile(target), before);
+    EXPECT_EQ(ReadFile(dir_.Path("lib/decoy/x.mp3")), before);
+    EXPECT_EQ(direct.exitStatus, 0) << direct.err;
+    EXPECT_NE(ReadFile(named), before);
 }
 
 } // namespace

@@ -107,8 +107,9 @@ TEST_F(UndoTest, AFileChangedSinceTheRunIsRefusedAndTheOthersArePutBack) {
     const std::string edited = Plain("edited.mp3");
     const ByteVector keptBefore = ReadFile(kept);
     ASSERT_EQ(Cli({"set", "--copyright", "1", kept, edited}).exitStatus, 0);
-    // Another program sets the same flag again, which keeps the bytes but not the file's times.
-    const ByteVector editedNow = ReadFile(edited);
+    // Another program sets a flag of its own in one frame.
+    ByteVector editedNow = ReadFile(edited);
+    editedNow[kFrameLength + 3] |= 0x01;
     WriteBytes(edited, editedNow);
 
     const ProcessResult run = Cli({"undo"});
@@ -123,7 +124,57 @@ TEST_F(UndoTest, AFileChangedSinceTheRunIsRefusedAndTheOthersArePutBack) {
     const std::vector<json> runs = JsonLines(list.out);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]["files"], 2);
-    EXPECT_EQ(runs[0]["state"], "done") << "a run with a file refused is not undone";
+    EXPECT_EQ(runs[0]["state"], "partly undone") << "a run with a file refused is not undone";
+}
+
+// Whether a file is still as the run left it is told by its frames, not by
+// its times or its tags: only a change of the frames the run wrote refuses it.
+TEST_F(UndoTest, TheFramesTheRunWroteDecideNotTheClockNorTheTags) {
+    const ByteVector frames = StreamBuilder().Frames(Frame(), 5).Bytes();
+    const ByteVector tagged = StreamBuilder().Id3v2(100).Raw(frames).Bytes();
+    const std::string touched = dir_.Write("touched.mp3", frames);
+    const std::string retagged = dir_.Write("retagged.mp3", tagged);
+    const std::string shortened = dir_.Write("shortened.mp3", frames);
+    const std::string replaced = dir_.Write("replaced.mp3", frames);
+    const std::string reverted = dir_.Write("reverted.mp3", frames);
+    const timespec old{1300000000, 5};
+    SetModificationTime(touched, old);
+    ASSERT_EQ(Cli({"set", "--copyright", "1", touched, retagged, shortened, replaced, reverted})
+                  .exitStatus,
+              0);
+    const ByteVector written = ReadFile(touched);
+    ByteVector text{0xFF, 0xFE};
+    for (const char c : std::string("Notes, in UTF-16, in place of the song.\n")) {
+        text.push_back(static_cast<uint8_t>(c));
+        text.push_back(0);
+    }
+    SetModificationTime(touched, {1400000000, 0});
+    // A tagger writes a new file with a larger tag and an ID3v1 tag, and
+    // renames it over the old one.
+    const ByteVector retaggedNow =
+        StreamBuilder().Id3v2(400).Raw(ByteVector(written)).Id3v1().Bytes();
+    WriteBytes(retagged + ".new", retaggedNow);
+    ASSERT_EQ(::rename((retagged + ".new").c_str(), retagged.c_str()), 0);
+    WriteBytes(shortened, ByteVector(written.begin(), written.end() - kFrameLength));
+    WriteBytes(replaced, text);
+    WriteBytes(reverted, frames);
+
+    const ProcessResult run = Cli({"undo"});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, touched + ": put back\n" + retagged + ": put back\n" + reverted +
+                           ": nothing to put back\n");
+    const std::vector<std::string> errors = Lines(run.err);
+    ASSERT_EQ(errors.size(), 3u) << run.err;
+    EXPECT_EQ(errors[0], "velmora-cli: " + shortened + ": changed since the run; not put back");
+    EXPECT_EQ(errors[1].rfind("velmora-cli: " + replaced + ": not MPEG audio", 0), 0u) << errors[1];
+    EXPECT_EQ(errors[2], "velmora-cli: 5 files: 2 put back, 1 nothing to put back, 2 failed");
+    EXPECT_TRUE(ReadFile(touched) == frames);
+    EXPECT_TRUE(SameTime(ModificationTime(touched), old));
+    EXPECT_TRUE(ReadFile(retagged) == StreamBuilder().Id3v2(400).Raw(frames).Id3v1().Bytes());
+    EXPECT_TRUE(ReadFile(shortened).size() == frames.size() - kFrameLength);
+    EXPECT_TRUE(ReadFile(replaced) == text);
+    EXPECT_TRUE(ReadFile(reverted) == frames);
 }
 
 TEST_F(UndoTest, ARunCutOffBeforeAFileWasRecordedDoneCanStillBeUndone) {
@@ -162,7 +213,9 @@ TEST_F(UndoTest, TheJournalIsCompactAndNoJournalOrADryRunLeavesNone) {
 
     ASSERT_EQ(Cli({"set", "--no-journal", "--copyright", "1", other}).exitStatus, 0);
     ASSERT_EQ(Cli({"set", "-n", "--copyright", "0", other}).exitStatus, 0);
-    ASSERT_EQ(Cli({"set", "--copyright", "1", other}).exitStatus, 0); // unchanged
+    const ProcessResult unchanged = Cli({"set", "-v", "--copyright", "1", other});
+    ASSERT_EQ(unchanged.exitStatus, 0);
+    EXPECT_EQ(unchanged.err.find("recorded for undo"), std::string::npos) << unchanged.err;
     EXPECT_TRUE(Journals().empty());
     ASSERT_EQ(Cli({"set", "--copyright", "1", longFile}).exitStatus, 0);
 
@@ -170,6 +223,153 @@ TEST_F(UndoTest, TheJournalIsCompactAndNoJournalOrADryRunLeavesNone) {
     ASSERT_EQ(journals.size(), 1u);
     EXPECT_LT(fs::file_size(journals[0]), 600u) << "3000 frames of the same flags are one run";
     EXPECT_EQ(Cli({"undo"}).exitStatus, 0);
+}
+
+// What undo --list --json gives under key for each run, oldest first.
+std::vector<std::string> Listed(const char* key) {
+    std::vector<std::string> values;
+    for (const json& run : JsonLines(Cli({"undo", "--list", "--json"}).out)) {
+        values.push_back(run[key]);
+    }
+    return values;
+}
+
+std::vector<std::string> RunNames() {
+    return Listed("run");
+}
+
+std::vector<std::string> RunStates() {
+    return Listed("state");
+}
+
+TEST_F(UndoTest, SeveralRunsNamedInAnyOrderAreUndoneNewestFirst) {
+    const std::string path = Plain("song.mp3");
+    const ByteVector before = ReadFile(path);
+    SetModificationTime(path, {1200000000, 5});
+    for (const char* flag : {"--copyright", "--private", "--original"}) {
+        ASSERT_EQ(
+            Cli({"set", flag, std::string(flag) == "--original" ? "0" : "1", path}).exitStatus, 0);
+    }
+    const std::vector<std::string> runs = RunNames();
+    ASSERT_EQ(runs.size(), 3u);
+
+    const ProcessResult undo = Cli({"undo", runs[0], runs[2], runs[1]});
+
+    EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+    EXPECT_EQ(Lines(undo.out).size(), 3u) << undo.out;
+    EXPECT_TRUE(ReadFile(path) == before);
+    EXPECT_TRUE(SameTime(ModificationTime(path), {1200000000, 5}));
+    EXPECT_EQ(RunStates(), (std::vector<std::string>{"undone", "undone", "undone"}));
+}
+
+// Sets the start a run's journal records, as if it had begun then.
+void SetRunStart(const std::string& journal, int64_t seconds) {
+    const ByteVector bytes = ReadFile(journal);
+    std::vector<std::string> lines = Lines(std::string(bytes.begin(), bytes.end()));
+    json head = json::parse(lines.at(0));
+    head["time"] = seconds;
+    lines[0] = head.dump();
+    std::ofstream out(journal, std::ios::trunc);
+    for (const std::string& line : lines) {
+        out << line << '\n';
+    }
+}
+
+TEST_F(UndoTest, SinceTakesEveryRunStartedFromThatTimeInLocalTimeOrWithAZone) {
+    const std::string early = Plain("early.mp3");
+    const std::string late = Plain("late.mp3");
+    const std::string later = Plain("later.mp3");
+    const ByteVector before = ReadFile(early);
+    ASSERT_EQ(Cli({"set", "--copyright", "1", early}).exitStatus, 0);
+    // 2023-11-14 22:13:20 UTC.
+    SetRunStart(JournalFolder() + "/" + RunNames().at(0) + ".jsonl", 1700000000);
+    ASSERT_EQ(Cli({"set", "--copyright", "1", late}).exitStatus, 0);
+    ASSERT_EQ(Cli({"set", "--copyright", "1", later}).exitStatus, 0);
+
+    const ProcessResult recent = Cli({"undo", "--since", "2023-11-14T22:13:21Z"});
+    const std::vector<std::string> states = RunStates();
+    const ProcessResult all = Cli({"undo", "--since", "2023-11-14 23:13:20+01:00"});
+
+    EXPECT_EQ(recent.exitStatus, 0) << recent.err;
+    EXPECT_EQ(Lines(recent.out),
+              (std::vector<std::string>{later + ": put back", late + ": put back"}));
+    EXPECT_EQ(states, (std::vector<std::string>{"done", "undone", "undone"}));
+    EXPECT_EQ(all.exitStatus, 0) << all.err;
+    EXPECT_EQ(all.out, early + ": put back\n");
+    EXPECT_TRUE(ReadFile(early) == before);
+
+    // What --since takes; a time it takes finds no run left to undo (1), a
+    // time it refuses is a usage error (2).
+    const std::vector<std::pair<std::string, int>> times{{"2025-03-01", 1},
+                                                         {"2025-03-01 14:30", 1},
+                                                         {"2025-03-01T14:30:15.25Z", 1},
+                                                         {"2025-03-01T14:30+0100", 1},
+                                                         {"14:30", 1},
+                                                         {"2025-02-30", 2},
+                                                         {"24:00", 2},
+                                                         {"yesterday", 2},
+                                                         {"2025-03-01T14:30+25", 2}};
+    for (const auto& [time, status] : times) {
+        const ProcessResult run = Cli({"undo", "--since", time});
+        EXPECT_EQ(run.exitStatus, status) << time << "\n" << run.err;
+    }
+}
+
+TEST_F(UndoTest, AfterAPartialUndoTheRunIsNotDoneAndABareUndoMovesOnToTheRunBefore) {
+    const std::string first = Plain("first.mp3");
+    const std::string kept = Plain("kept.mp3");
+    const std::string edited = Plain("edited.mp3");
+    const ByteVector firstBefore = ReadFile(first);
+    ASSERT_EQ(Cli({"set", "--copyright", "1", first}).exitStatus, 0);
+    ASSERT_EQ(Cli({"set", "--original", "0", kept, edited}).exitStatus, 0);
+    // Another program changes the flags of every frame of one file.
+    ASSERT_EQ(Cli({"set", "--no-journal", "--emphasis", "3", edited}).exitStatus, 0);
+
+    const ProcessResult partial = Cli({"undo"});
+    const std::vector<std::string> states = RunStates();
+    const ProcessResult next = Cli({"undo"});
+    const ProcessResult none = Cli({"undo"});
+
+    EXPECT_EQ(partial.exitStatus, 1);
+    EXPECT_EQ(partial.out, kept + ": put back\n");
+    EXPECT_EQ(states, (std::vector<std::string>{"done", "partly undone"}));
+    EXPECT_EQ(next.exitStatus, 0) << next.err;
+    EXPECT_EQ(next.out, first + ": put back\n");
+    EXPECT_TRUE(ReadFile(first) == firstBefore);
+    EXPECT_EQ(none.exitStatus, 1);
+    EXPECT_NE(none.err.find("no recorded run to undo"), std::string::npos) << none.err;
+}
+
+// The tenth run of one second came before the first run of the next.
+TEST_F(UndoTest, RunsAreOrderedByTheirStartThenByTheirNumber) {
+    const std::string older = Plain("older.mp3");
+    const std::string newer = Plain("newer.mp3");
+    ASSERT_EQ(Cli({"set", "--copyright", "1", older}).exitStatus, 0);
+    fs::rename(JournalFolder() + "/" + RunNames().at(0) + ".jsonl",
+               JournalFolder() + "/20250301-120000-10.jsonl");
+    ASSERT_EQ(Cli({"set", "--copyright", "1", newer}).exitStatus, 0);
+    fs::rename(JournalFolder() + "/" + RunNames().at(1) + ".jsonl",
+               JournalFolder() + "/20250301-120001-1.jsonl");
+
+    const std::vector<std::string> runs = RunNames();
+    const ProcessResult undo = Cli({"undo"});
+
+    EXPECT_EQ(runs, (std::vector<std::string>{"20250301-120000-10", "20250301-120001-1"}));
+    EXPECT_EQ(undo.out, newer + ": put back\n");
+}
+
+TEST_F(UndoTest, ArgumentsUndoWouldIgnoreAreUsageErrors) {
+    const std::vector<std::vector<std::string>> lines{{"undo", "--list", "extra"},
+                                                      {"undo", "--list", "-v"},
+                                                      {"undo", "--list", "-q"},
+                                                      {"undo", "--list", "--since", "14:00"},
+                                                      {"undo", "run", "--since", "14:00"},
+                                                      {"undo", "--since"}};
+    for (const std::vector<std::string>& args : lines) {
+        const ProcessResult run = Cli(args);
+        EXPECT_EQ(run.exitStatus, 2) << args.back() << "\n" << run.err;
+        EXPECT_EQ(run.err.rfind("velmora-cli", 0), 0u) << run.err;
+    }
 }
 
 } // namespace

@@ -11,14 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace velmora;
 using namespace testsupport;
+using namespace clitest;
 
 namespace {
 
@@ -76,24 +79,16 @@ TEST_F(WritePathTest, ATimeThatCannotBeKeptFailsTheFileAndSaysWhy) {
     EXPECT_EQ(CopyrightOf(path), Copyright::None);
 }
 
-// Runs velmora-cli, sends SIGINT as soon as its first result line is out,
+// Runs velmora-cli, sends signal as soon as its first result line is out,
 // and collects the rest.
 struct Interrupted {
     int exitStatus = -1;
     std::string out;
     std::string err;
+    timespec sent{}; // when the signal was sent
 };
 
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
-}
-
-Interrupted RunAndInterrupt(std::vector<std::string> args) {
+Interrupted RunAndInterrupt(std::vector<std::string> args, int signal) {
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) {
@@ -121,9 +116,10 @@ Interrupted RunAndInterrupt(std::vector<std::string> args) {
             break;
         }
     }
-    ::kill(child, SIGINT);
-    result.out += ReadAll(out[0]);
-    result.err = ReadAll(err[0]);
+    ::clock_gettime(CLOCK_REALTIME, &result.sent);
+    ::kill(child, signal);
+    result.out += clitest::ReadAll(out[0]);
+    result.err = clitest::ReadAll(err[0]);
     ::close(out[0]);
     ::close(err[0]);
     int status = 0;
@@ -132,9 +128,14 @@ Interrupted RunAndInterrupt(std::vector<std::string> args) {
     return result;
 }
 
+bool Later(const timespec& a, const timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
 TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
-    // One job, and parallel jobs whose files already begun are completed and reported.
-    for (const char* jobs : {"1", "2"}) {
+    // One job, and parallel jobs, which begin no file once the signal came and
+    // complete and report those begun before.
+    for (const auto& [jobs, signal] : {std::pair{"1", SIGINT}, std::pair{"2", SIGTERM}}) {
         SCOPED_TRACE(std::string("--jobs ") + jobs);
         TempDir dir;
         constexpr int kFiles = 300;
@@ -145,9 +146,9 @@ TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
         std::vector<std::string> args{VELMORA_CLI, "set", "--jobs", jobs, "--copyright", "1"};
         args.insert(args.end(), paths.begin(), paths.end());
 
-        const Interrupted run = RunAndInterrupt(args);
+        const Interrupted run = RunAndInterrupt(args, signal);
 
-        EXPECT_EQ(run.exitStatus, 128 + SIGINT);
+        EXPECT_EQ(run.exitStatus, 128 + signal);
         std::istringstream lines(run.out);
         int done = 0;
         for (std::string line; std::getline(lines, line); ++done) {
@@ -157,17 +158,74 @@ TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
         EXPECT_LT(done, kFiles) << "the run went on after the interruption";
         EXPECT_EQ(run.err, "velmora-cli: interrupted; " + std::to_string(done) + " of " +
                                std::to_string(kFiles) + " files done\n");
-        // Each file is whole: rewritten when reported, untouched otherwise.
+        // Each file is whole: rewritten when reported, untouched otherwise;
+        // only those under way when the signal came changed after it.
+        int changedAfter = 0;
         for (int i = 0; i < kFiles; ++i) {
-            EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]),
-                      i < done ? Copyright::All : Copyright::None)
-                << i;
+            const std::string& path = paths[static_cast<size_t>(i)];
+            EXPECT_EQ(CopyrightOf(path), i < done ? Copyright::All : Copyright::None) << i;
+            changedAfter += i < done && Later(clitest::ChangeTime(path), run.sent) ? 1 : 0;
         }
+        EXPECT_LE(changedAfter, std::stoi(jobs)) << "a file was begun after the signal";
         // What was done was recorded, so it can be undone.
         EXPECT_EQ(RunProcess({VELMORA_CLI, "undo", "--quiet"}).exitStatus, 0);
         for (int i = 0; i < done; ++i) {
             EXPECT_EQ(CopyrightOf(paths[static_cast<size_t>(i)]), Copyright::None) << i;
         }
+    }
+}
+
+// Whether process pid blocks signal, as its status in /proc says.
+bool Blocks(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigBlk:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// A signal that comes while the file list is still being read stops the run
+// before its first file, with any number of jobs: none is begun.
+TEST_F(WritePathTest, ASignalBeforeTheFirstFileBeginsNone) {
+    TempDir dir;
+    std::string list;
+    for (int i = 0; i < 20; ++i) {
+        list += dir.Write("song" + std::to_string(i) + ".mp3", Song()) + "\n";
+    }
+    int input[2];
+    int err[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::execl(VELMORA_CLI, VELMORA_CLI, "set", "-j", "2", "--copyright", "1", "-T", "-",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    ASSERT_EQ(::write(input[1], list.data(), list.size()), static_cast<ssize_t>(list.size()));
+    // The list is taken in whole, and the signal is held, before it is sent.
+    int unread = 1;
+    for (int tries = 0; tries < 2000 && (unread > 0 || !Blocks(child, SIGTERM)); ++tries) {
+        ::ioctl(input[0], FIONREAD, &unread);
+        ::usleep(1000);
+    }
+    ::kill(child, SIGTERM);
+    ::close(input[1]);
+    ::close(input[0]);
+    const std::string errors = clitest::ReadAll(err[0]);
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_EQ(errors, "velmora-cli: interrupted; 0 of 20 files done\n");
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(CopyrightOf(dir.Path("song" + std::to_string(i) + ".mp3")), Copyright::None) << i;
     }
 }
 

@@ -36,3 +36,7 @@ VELMORA_KEY_OTHER='ctrl+t'
 VELMORA_KEY_BATCH_SETTINGS='alt+s'
 VELMORA_KEY_BATCH_FOLDER='alt+f'
 VELMORA_KEY_BATCH_REWRITE='alt+r'
+
+# The Font command's dialog and its key.
+VELMORA_FONT_TITLE='Font'
+VELMORA_KEY_FONT='ctrl+f'

@@ -25,6 +25,7 @@ class FakeEditorView : public EditorView {
     std::vector<DialogShowing> shown;
     std::vector<std::string> openDialogFolders;
     std::string pathText;
+    std::string note;
     bool listsEnabled = false;
     bool saveEnabled = false;
     std::array<int, 4> selection{-1, -1, -1, -1};
@@ -65,6 +66,7 @@ class FakeEditorView : public EditorView {
     }
 
     void SetPathText(const std::string& path) override { pathText = path; }
+    void SetNote(const std::string& text) override { note = text; }
     void EnableFlagLists(bool enabled) override { listsEnabled = enabled; }
     void EnableSave(bool enabled) override { saveEnabled = enabled; }
     void SelectFlag(FlagList list, int index) override {

@@ -9,9 +9,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -180,6 +183,38 @@ TEST_F(EditorTest, SaveWritesTheFirstOrEveryHeaderAsSetAtTheMomentOfSaving) {
     }
 }
 
+// "Overwrite" in All Frames mode: the frames after the first keep none of
+// their own flags, whether or not a list was picked since the open.
+TEST_F(EditorTest, AnAllFramesSaveGivesEveryFrameTheFourValuesShown) {
+    const ByteVector firstDiffers = StreamBuilder()
+                                        .Frames(WithFlags(1, 0, 0, 0))
+                                        .Frames(WithFlags(0, 1, 1, 3), FrameCount - 1)
+                                        .Bytes();
+    const struct {
+        const char* name;
+        std::optional<FlagList> picked;
+        FrameHeader::Bytes expected;
+    } cases[] = {
+        {"clean", std::nullopt, MakeHeader(WithFlags(1, 0, 0, 0))},
+        {"copyright picked", FlagList::Copyright, MakeHeader(WithFlags(1, 0, 1, 0))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("song.mp3", firstDiffers);
+        Open(song);
+        if (c.picked) {
+            editor.FlagPicked(*c.picked, 1);
+        }
+        view.answers = {DialogResult::kOk};
+        editor.SaveWithQuestion();
+
+        EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save}));
+        for (const FrameHeader::Bytes& header : Headers(song)) {
+            EXPECT_EQ(header, c.expected);
+        }
+    }
+}
+
 TEST_F(EditorTest, SavingACleanFileRewritesItAndCancelWritesNothing) {
     SetLastWrite(song, OldTime);
     Open(song);
@@ -205,6 +240,68 @@ TEST_F(EditorTest, EverySavePutsBackTheTimesReadAtOpen) {
     editor.SaveWithQuestion();
     EXPECT_TRUE(SameTime(LastWrite(song), OldTime));
     EXPECT_EQ(view.Kinds(), (std::vector<Kind>{Kind::Save, Kind::Save}));
+}
+
+// An open test apart from the load, or a save that opens the file again,
+// could each meet another file under the same name.
+TEST_F(EditorTest, OpenAndSaveOpenTheFileOnce) {
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    // inotify merges an event into an equal one still unread: the reads and
+    // closes between two opens keep them apart.
+    ASSERT_GE(::inotify_add_watch(watch, song.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE), 0);
+    editor.keepTimeStamps = true;
+    OpenChanged();
+    view.answers = {DialogResult::kOk};
+    editor.SaveWithQuestion();
+    ASSERT_EQ(editor.State(), EditorState::Clean);
+
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got = 0; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(opens, 1);
+}
+
+// A user who may write a file but does not own it cannot set its time: the
+// flags are saved all the same, and the window says what it could not do.
+TEST_F(EditorTest, ASaveWhoseTimeCannotBePutBackSaysSo) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a user who may write but not own a file";
+    }
+    SetLastWrite(song, OldTime);
+    ASSERT_EQ(::chmod(dir.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(song.c_str(), 0666), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        editor.keepTimeStamps = true;
+        OpenChanged();
+        const bool saved = editor.SaveCurrentFile();
+        // The note, then the system's reason.
+        const std::string_view note = SingleFileEditor::kTimeNotKeptNote;
+        const bool told = view.note.starts_with(note) && view.note.ends_with(").") &&
+                          view.note.size() > note.size() + 2;
+        ::_exit(saved && told && editor.State() == EditorState::Clean ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(FrameHeader::Copyright(Headers(song)[0]), 1);
+    EXPECT_FALSE(SameTime(LastWrite(song), OldTime));
+
+    // The next open takes the note away.
+    view.note = "left from before";
+    Open(song);
+    EXPECT_EQ(view.note, "");
 }
 
 TEST_F(EditorTest, SaveRefusesAFileChangedOnDiskSinceOpenOrSinceTheLastSave) {
@@ -375,8 +472,12 @@ TEST_F(EditorTest, QuestionAnswersDecideWhetherTheCallerGoesOn) {
             dir.Write("song.mp3", Song());
             OpenChanged();
             view.openDialogFolders.clear();
-            if (c.saveFails)
-                std::filesystem::remove(song);
+            if (c.saveFails) {
+                RegularFile::SetWriteFunctionForTesting([](int, const void*, size_t, off_t) {
+                    errno = EIO;
+                    return ssize_t{-1};
+                });
+            }
             view.answers = {c.answer};
             view.openDialogAnswers = {other};
 
@@ -397,6 +498,7 @@ TEST_F(EditorTest, QuestionAnswersDecideWhetherTheCallerGoesOn) {
                 wentOn = editor.MayClose();
                 break;
             }
+            RegularFile::SetWriteFunctionForTesting({});
 
             EXPECT_EQ(view.Kinds(), c.dialogs);
             EXPECT_EQ(view.shown[0].caption, "song.mp3");
@@ -456,6 +558,20 @@ TEST_F(EditorTest, ADropOpensTheFirstPathWhole) {
     EXPECT_EQ(view.pathText, deep);
     EXPECT_EQ(view.broughtToFront, 1);
     EXPECT_EQ(editor.initialFolder, "/start");
+}
+
+TEST_F(EditorTest, ARelativePathIsShownAndKeptAsAnAbsoluteOne) {
+    std::filesystem::create_directory(dir.Path("sub"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path("sub"));
+    for (const char* given : {"../song.mp3", "./../song.mp3"}) {
+        editor.OpenFromCommandLine({given});
+        EXPECT_EQ(editor.FileName(), dir.Path("sub/../song.mp3")) << given;
+        EXPECT_EQ(view.pathText, editor.FileName());
+    }
+    editor.DropFiles({"../other.mp3"});
+    EXPECT_EQ(view.pathText, dir.Path("sub/../other.mp3"));
+    std::filesystem::current_path(before);
 }
 
 TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderOpensAtStart) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineFixture.h"
 
-#include "engine/FlagRestore.h"
 #include "engine/FrameWalk.h"
 
 #include <vector>
@@ -47,16 +46,18 @@ std::vector<WalkCase> WalkCases() {
 
 using FrameWalkTest = EngineFixture;
 
-// The walk that set plans with, check counts with and undo restores with must
-// reach exactly the headers the all-frames write writes.
+// Every reader and writer takes this walk: it must reach exactly the headers
+// the all-frames write writes, and end for the reason it met.
 TEST_F(FrameWalkTest, TheWalkVisitsExactlyTheHeadersTheAllFramesWriteWrites) {
     for (const WalkCase& c : WalkCases()) {
         ASSERT_TRUE(Load(c.bytes)) << c.name;
         ASSERT_TRUE(engine_.ReadHeader()) << c.name;
         std::vector<int64_t> visited;
-        const WalkResult walk = WalkFrames(
-            engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength(),
-            [&](int64_t, int64_t offset, const FrameHeader::Bytes&) { visited.push_back(offset); });
+        FrameWalk frames(engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength());
+        while (frames.Next()) {
+            visited.push_back(frames.Offset());
+        }
+        const WalkResult walk = frames.Result();
         const ByteVector before = Image();
         engine_.SetPrivate(1);
         const bool written = engine_.WriteAllHeaders();
@@ -72,43 +73,6 @@ TEST_F(FrameWalkTest, TheWalkVisitsExactlyTheHeadersTheAllFramesWriteWrites) {
         EXPECT_EQ(visited, changed) << c.name;
         EXPECT_EQ(walk.frames, static_cast<int64_t>(visited.size())) << c.name;
     }
-}
-
-TEST_F(FrameWalkTest, RestoringTheOldFlagsGivesBackTheBytesOfProtectedFrames) {
-    FrameSpec protectedFrame = Plain();
-    protectedFrame.crc = true;
-    FrameSpec other = protectedFrame;
-    other.original = 0;
-    const ByteVector original =
-        StreamBuilder().Frames(protectedFrame, 3).Frames(other, 2).Id3v1().Bytes();
-    ASSERT_TRUE(Load(original));
-    ASSERT_TRUE(engine_.ReadHeader());
-    FlagRunList runs;
-    WalkFrames(engine_.ImageBytes(), engine_.FirstFrameOffset(), engine_.AudioLength(),
-               [&](int64_t, int64_t, const FrameHeader::Bytes& h) { runs.Add(FlagBits::Pack(h)); });
-    engine_.SetOriginal(1);
-    engine_.SetEmphasis(3);
-    ASSERT_TRUE(engine_.WriteAllHeaders());
-    ByteVector image = Image();
-    ASSERT_NE(image, original);
-    const AskedFlags asked{0x07, 0x07};
-
-    const RestoreResult restored =
-        RestoreFlags(image, engine_.FirstFrameOffset(), engine_.AudioLength(), runs.Runs(), asked);
-
-    EXPECT_EQ(restored.outcome, RestoreOutcome::Restored);
-    EXPECT_EQ(restored.framesChanged, 5);
-    EXPECT_EQ(image, original);
-    ASSERT_EQ(runs.Runs().size(), 2u);
-    EXPECT_EQ(runs.Runs()[0], (FlagRun{3, 0x04}));
-
-    // A frame that holds neither its old nor its new flags means another writer.
-    ByteVector foreign = original;
-    foreign[3] |= 0x08; // copyright, which the rewrite did not ask for
-    const RestoreResult refused = RestoreFlags(foreign, engine_.FirstFrameOffset(),
-                                               engine_.AudioLength(), runs.Runs(), asked);
-    EXPECT_EQ(refused.outcome, RestoreOutcome::Mismatch);
-    EXPECT_TRUE(refused.changed.empty());
 }
 
 } // namespace

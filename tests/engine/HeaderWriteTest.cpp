@@ -18,7 +18,7 @@ using testsupport::WaveFile;
 using testsupport::WaveLayout;
 using testsupport::WithFlags;
 
-constexpr int32_t kFrame = 417;
+constexpr int32_t kFrameBytes = 417;
 constexpr uint8_t kCopyrightBit = 0x08; // byte 3, bit 3
 
 // The bytes with the copyright bit set in the header at each offset.
@@ -151,7 +151,7 @@ TEST_F(HeaderWriteTest, LaterFramesTakeOnlyTheMarkedFields) {
     ASSERT_TRUE(engine_.WriteAllHeaders());
 
     ByteVector expected = file;
-    for (size_t at : Offsets(0, kFrame, 6)) {
+    for (size_t at : Offsets(0, kFrameBytes, 6)) {
         expected[at + 2] |= 0x01; // private, every frame
     }
     expected[3] |= 0x04; // original, first frame only: Header is written whole
@@ -194,7 +194,7 @@ TEST_F(HeaderWriteTest, EachMarkedFieldReachesEveryFrame) {
         ASSERT_TRUE((engine_.*f.set)(f.value));
         ASSERT_TRUE(engine_.WriteAllHeaders());
         ByteVector expected = file;
-        for (size_t at : Offsets(0, kFrame, 3)) {
+        for (size_t at : Offsets(0, kFrameBytes, 3)) {
             uint8_t& b = expected[at + static_cast<size_t>(f.byte)];
             b = static_cast<uint8_t>((b & ~f.mask) | f.bits);
         }
@@ -211,10 +211,10 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
     };
     FrameSpec badRate;
     badRate.rateIndex = 3;
-    badRate.length = kFrame;
+    badRate.length = kFrameBytes;
     FrameSpec freeFormat;
     freeFormat.bitrateIndex = 0;
-    freeFormat.length = kFrame;
+    freeFormat.length = kFrameBytes;
     FrameSpec freeFormat25 = freeFormat;
     freeFormat25.version = MpegVersion::Mpeg25;
     FrameSpec mpeg2Layer2;
@@ -240,23 +240,23 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
     mpeg25.version = MpegVersion::Mpeg25; // 80 kbit/s, 11025 Hz: 522 bytes
     FrameSpec badRate25 = mpeg25;
     badRate25.rateIndex = 3;
-    badRate25.length = kFrame;
+    badRate25.length = kFrameBytes;
     FrameSpec reservedLayer;
     reservedLayer.layer = 0;
-    reservedLayer.length = kFrame;
+    reservedLayer.length = kFrameBytes;
 
     const ByteVector five = StreamBuilder().Frames(FrameSpec{}, 5).Bytes();
     const HeaderWalkCase cases[] = {
-        {"last frame ends at the end", five, Offsets(0, kFrame, 5), 0},
+        {"last frame ends at the end", five, Offsets(0, kFrameBytes, 5), 0},
         {"last frame cut two bytes in, then ID3v1",
          StreamBuilder().Frames(FrameSpec{}, 3).Raw({0xFF, 0xFB}).Id3v1().Bytes(),
-         Offsets(0, kFrame, 3), 0},
+         Offsets(0, kFrameBytes, 3), 0},
         {"stray zero byte",
          StreamBuilder().Frames(FrameSpec{}, 2).Raw({0}).Frames(FrameSpec{}, 2).Bytes(),
-         Offsets(0, kFrame, 2), 0},
+         Offsets(0, kFrameBytes, 2), 0},
         {"reserved rate mid-stream",
          StreamBuilder().Frames(FrameSpec{}, 2).Frames(badRate).Frames(FrameSpec{}, 2).Bytes(),
-         Offsets(0, kFrame, 3), ErrorCodes::kBadRate},
+         Offsets(0, kFrameBytes, 3), ErrorCodes::kBadRate},
         {"free format",
          StreamBuilder().Frames(freeFormat, 3).Bytes(),
          {0},
@@ -284,20 +284,20 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
          0},
         {"free format mid-stream",
          StreamBuilder().Frames(FrameSpec{}, 2).Frames(freeFormat).Frames(FrameSpec{}).Bytes(),
-         Offsets(0, kFrame, 3), ErrorCodes::kBadBitrate},
+         Offsets(0, kFrameBytes, 3), ErrorCodes::kBadBitrate},
         {"reserved layer mid-stream",
          StreamBuilder().Frames(FrameSpec{}).Frames(reservedLayer).Frames(FrameSpec{}).Bytes(),
-         Offsets(0, kFrame, 2), ErrorCodes::kBadBitrate},
+         Offsets(0, kFrameBytes, 2), ErrorCodes::kBadBitrate},
         {"MPEG-2.5 reserved rate mid-stream",
          StreamBuilder().Frames(mpeg25).Frames(badRate25).Frames(FrameSpec{}).Bytes(),
          {0, 522},
          ErrorCodes::kMpeg25BadRate},
         {"tags on both sides",
          StreamBuilder().Id3v2(64).Frames(FrameSpec{}, 3).Lyrics3(300).Id3v1().Bytes(),
-         Offsets(74, kFrame, 3), 0},
-        {"WAVE data ending inside a header", WaveFile(five, WaveLayout().DataSize(2 * kFrame + 2)),
-         Offsets(58, kFrame, 2), 0},
-        {"RMP3 data size past the image", Rmp3File(five, 100000), Offsets(20, kFrame, 5), 0},
+         Offsets(74, kFrameBytes, 3), 0},
+        {"WAVE data ending inside a header", WaveFile(five, WaveLayout().DataSize(2 * kFrameBytes + 2)),
+         Offsets(58, kFrameBytes, 2), 0},
+        {"RMP3 data size past the image", Rmp3File(five, 100000), Offsets(20, kFrameBytes, 5), 0},
         {"RMP3 negative data size", Rmp3File(five, 0x80000000u), {20}, 0},
     };
     for (const HeaderWalkCase& c : cases) {

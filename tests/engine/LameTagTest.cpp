@@ -195,6 +195,16 @@ TEST(LameTagTest, NoExtensionWhereItCannotBe) {
     EXPECT_EQ(layout->musicEnd, 0);
 }
 
+// from's bytes in [begin, end), base's elsewhere: what a write of from over
+// base leaves when cut short.
+ByteVector Mixed(const ByteVector& base, const ByteVector& from, size_t begin, size_t end) {
+    ByteVector bytes = base;
+    std::copy(from.begin() + static_cast<std::ptrdiff_t>(begin),
+              from.begin() + static_cast<std::ptrdiff_t>(end),
+              bytes.begin() + static_cast<std::ptrdiff_t>(begin));
+    return bytes;
+}
+
 class LameTagEngineTest : public EngineFixture {
   protected:
     // Offsets where a write may change bytes: header flag bytes and frame CRC
@@ -299,13 +309,8 @@ TEST_F(LameTagEngineTest, RunningAnInterruptedRewriteAgainCompletesIt) {
         const size_t tag = before.start;
         const size_t music = tag + kLameFrameSize;
         const size_t middle = music + 3 * kLameFrameSize;
-        // complete's bytes in [from, to), before's elsewhere.
         auto mixed = [&](size_t from, size_t to) {
-            ByteVector bytes = before.bytes;
-            std::copy(complete.begin() + static_cast<std::ptrdiff_t>(from),
-                      complete.begin() + static_cast<std::ptrdiff_t>(to),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(from));
-            return bytes;
+            return Mixed(before.bytes, complete, from, to);
         };
         struct Case {
             const char* what;
@@ -326,6 +331,46 @@ TEST_F(LameTagEngineTest, RunningAnInterruptedRewriteAgainCompletesIt) {
             LameStream interrupted = before;
             interrupted.bytes = c.bytes;
             EXPECT_EQ(Written(interrupted, true).bytes, complete);
+        }
+    }
+}
+
+// Writing back the flags a rewrite found (undo) gives the bytes before it
+// exactly, checksums included, also where the rewrite or the write back was
+// cut short: both write in file order, or lose any of their pages.
+TEST_F(LameTagEngineTest, WritingTheOldFlagsBackGivesTheBytesBeforeTheRewrite) {
+    for (const bool crc : {false, true}) {
+        const LameStream before = MakeLameStream(crc, 6);
+        const ByteVector complete = Written(before, true).bytes;
+        const std::vector<FlagRun> runs{{7, 0x04}}; // original, as every frame was
+        const AskedFlags asked{0x0B, 0x09};         // copyright 1, emphasis 1, as Written asks
+        const size_t tag = before.start;
+        const size_t music = tag + kLameFrameSize;
+        const size_t middle = music + 3 * kLameFrameSize;
+        struct Case {
+            const char* what;
+            ByteVector bytes;
+        };
+        const Case cases[] = {
+            {"the rewrite whole", complete},
+            {"the rewrite cut short in a header", Mixed(before.bytes, complete, tag, middle + 3)},
+            {"the rewrite cut short between a header and its CRC",
+             Mixed(before.bytes, complete, tag, middle + 4)},
+            {"the rewrite's music, not its tag frame",
+             Mixed(before.bytes, complete, music, complete.size())},
+            {"the write back cut short after the tag frame",
+             Mixed(complete, before.bytes, tag, music)},
+            {"the write back cut short in a header",
+             Mixed(complete, before.bytes, tag, middle + 3)},
+            {"the write back's music, not its tag frame",
+             Mixed(complete, before.bytes, music, complete.size())},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (crc ? ", protected" : ""));
+            ASSERT_TRUE(Load(c.bytes));
+            ASSERT_TRUE(engine_.ReadHeader());
+            EXPECT_TRUE(engine_.WriteFrameFlags(runs, asked, true));
+            EXPECT_EQ(Image(), before.bytes);
         }
     }
 }

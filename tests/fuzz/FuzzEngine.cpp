@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the engine as a file and runs every header
 // operation over them. The first two bytes choose the setter values (some
-// out of range on purpose) and the write; the rest is the file.
+// out of range on purpose), the write, and what follows it (the save, or
+// writing the old flags back); the rest is the file.
 
 #include "engine/ArcCrc16.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
+#include "engine/FlagRuns.h"
 #include "engine/FrameCrc.h"
 #include "engine/FrameHeader.h"
 #include "engine/LameTag.h"
@@ -260,6 +262,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             RecomputedMusicCrc(after, *lame) != LameTag::StoredField(after, lame->musicCrcOffset)) {
             std::abort();
         }
+    }
+    if ((more & 32) != 0 && written) {
+        // Writing back the flags every frame held (undo) brings them back,
+        // and every checksum that held before holds again.
+        FlagRunList runs;
+        for (const int64_t at : headers) {
+            runs.Add(FlagBits::Pack(HeaderAt(before, at)));
+        }
+        const FrameHeader::Field fields[4] = {FrameHeader::kPrivate, FrameHeader::kOriginal,
+                                              FrameHeader::kCopyright, FrameHeader::kEmphasis};
+        FrameHeader::Bytes mask{};
+        for (int f = 0; f < 4; ++f) {
+            if (marked[f]) {
+                FrameHeader::Put(mask, fields[f], 3);
+            }
+        }
+        const AskedFlags asked{FlagBits::Pack(mask), FlagBits::Pack(wanted)};
+        if (!engine.WriteFrameFlags(runs.Runs(), asked, allFrames)) {
+            std::abort();
+        }
+        const std::span<const uint8_t> back = engine.ImageBytes();
+        if (!OnlyAllowedBitsChanged(before, back, allowed)) {
+            std::abort();
+        }
+        for (size_t i = 0; i < headers.size(); ++i) {
+            if (FlagBits::Pack(HeaderAt(back, headers[i])) !=
+                    FlagBits::Pack(HeaderAt(before, headers[i])) ||
+                (crcValid[i] && !FrameCrcValid(back, headers[i], audioEnd))) {
+                std::abort();
+            }
+        }
+        if ((tagValid &&
+             LameTag::TagCrc(back, *lame) != LameTag::StoredField(back, lame->tagCrcOffset)) ||
+            (musicValid &&
+             RecomputedMusicCrc(back, *lame) != LameTag::StoredField(back, lame->musicCrcOffset))) {
+            std::abort();
+        }
+        return 0;
     }
     if ((more & 16) != 0 && written) {
         const std::vector<uint8_t> image(after.begin(), after.end());

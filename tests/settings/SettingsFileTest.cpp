@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -92,6 +96,39 @@ TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner) {
         ASSERT_EQ(::stat(dir.Path("new.ini").c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, kUser);
     }
+}
+
+// A file rewritten in place (its folder takes no new file) on a disk that
+// has no room for the longer text: the save fails before any byte changes,
+// instead of cutting the file mid-line. The writer may not grow the file
+// past its size (RLIMIT_FSIZE), which fails the write as a full disk does.
+TEST(SettingsFile, AnInPlaceSaveThatCannotGrowFailsAndKeepsTheFileWhole) {
+    testsupport::TempDir dir;
+    const std::string path = dir.Path("velmora.ini");
+    WriteText(path, kHandKept);
+    const bool root = ::geteuid() == 0;
+    // Root writes into any folder: the save runs as a user who may write
+    // the file but not the folder.
+    ASSERT_EQ(::chmod(dir.Root().c_str(), root ? 0755 : 0555), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    IniDocument document = IniDocument::FromFile(path);
+    ASSERT_TRUE(document.WriteString("Multi", "InitialFolder", std::string(4000, 'x')));
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{std::strlen(kHandKept), std::strlen(kHandKept)};
+        const bool ready = (!root || (::setgid(65534) == 0 && ::setuid(65534) == 0)) &&
+                           std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR &&
+                           ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        ::_exit(!ready ? 2 : document.SaveTo(path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(dir.Root().c_str(), 0755);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save said it succeeded; 2: no setup";
+    EXPECT_EQ(ReadText(path), kHandKept);
 }
 
 TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {

@@ -5,9 +5,12 @@
 #include "tests/ui/ModalDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -94,11 +97,39 @@ class BatchWindowTest : public ::testing::Test {
     std::vector<std::string> Listed() const {
         std::vector<std::string> paths;
         for (int i = 0; i < window_->fileList->count(); ++i)
-            paths.push_back(
-                window_->fileList->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+            paths.push_back(window_->fileList->pathAt(i));
         return paths;
     }
-    QListWidgetItem* Item(int index) const { return window_->fileList->item(index); }
+    bool Checked(int index) const { return window_->fileList->checkedAt(index); }
+
+    // Waits until every listed file has been read whole, or could not be.
+    bool AllRead() const {
+        return QTest::qWaitFor(
+            [this] {
+                for (int i = 0; i < window_->fileList->count(); ++i) {
+                    const FileFacts facts = window_->fileList->factsAt(i);
+                    if (facts.depth == FileFacts::Depth::Unread ||
+                        (facts.Readable() && facts.depth != FileFacts::Depth::Whole))
+                        return false;
+                }
+                return true;
+            },
+            20000);
+    }
+    // The texts of the list as it shows them, row by row: the file's name,
+    // then the other columns.
+    std::vector<std::vector<QString>> Shown() const {
+        const QAbstractItemModel* shown = window_->fileList->model();
+        std::vector<std::vector<QString>> rows;
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            std::vector<QString> cells{
+                QFileInfo(shown->index(row, 0).data().toString()).fileName()};
+            for (int column = 1; column < shown->columnCount(); ++column)
+                cells.push_back(shown->index(row, column).data().toString());
+            rows.push_back(cells);
+        }
+        return rows;
+    }
 
     TempDir dir_;
     TextLook listLook_;
@@ -112,7 +143,7 @@ TEST_F(BatchWindowTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClose) {
     const std::string c = Good("c.mp3");
     ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {a, b, c}));
     ASSERT_EQ(Listed(), (std::vector<std::string>{a, b, c}));
-    Item(2)->setCheckState(Qt::Unchecked);
+    window_->fileList->setCheckedAt(2, false);
 
     bool buttonsEnabledDuringBatch = true;
     bool visibleAfterCloseRequest = false;
@@ -137,7 +168,7 @@ TEST_F(BatchWindowTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClose) {
     EXPECT_EQ(window_->progressBar->maximum(), 2);
     ASSERT_EQ(Listed().size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Item(i)->checkState(), Qt::Unchecked) << i;
+        EXPECT_FALSE(Checked(i)) << i;
     EXPECT_TRUE(window_->rewriteButton->isEnabled());
     // The close asked for during the batch happens once it has ended.
     EXPECT_FALSE(window_->isVisible());
@@ -168,7 +199,7 @@ TEST_F(BatchWindowTest, AFileDroppedWhileTheLastFileIsRewrittenIsReachedByTheSam
     EXPECT_TRUE(Rewritten(dropped));
     EXPECT_EQ(window_->runningNumberLabel->text(), "2");
     EXPECT_EQ(window_->fileCountLabel->text(), "1 Files");
-    EXPECT_EQ(Item(1)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(Checked(1));
 }
 
 TEST_F(BatchWindowTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
@@ -195,8 +226,8 @@ TEST_F(BatchWindowTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
     EXPECT_EQ(firstLine, "Cannot open the file.");
     EXPECT_EQ(window_->windowTitle(), "Canceled");
     EXPECT_FALSE(Rewritten(after));
-    EXPECT_EQ(Item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(Checked(0));
+    EXPECT_TRUE(Checked(1));
 }
 
 // The counter, the bar and the caption follow the batch a few times a second,
@@ -226,7 +257,7 @@ TEST_F(BatchWindowTest, CounterBarAndCaptionShowThePromptsFileAndTheFinalState) 
         barAtPrompt = window_->progressBar->value();
         checkedAtPrompt = 0;
         for (int i = 0; i < kFiles; ++i)
-            checkedAtPrompt += Item(i)->checkState() == Qt::Checked ? 1 : 0;
+            checkedAtPrompt += Checked(i) ? 1 : 0;
         prompt->button(0)->click(); // Continue
     });
     poll.start(5);
@@ -239,9 +270,9 @@ TEST_F(BatchWindowTest, CounterBarAndCaptionShowThePromptsFileAndTheFinalState) 
     EXPECT_EQ(window_->runningNumberLabel->text(), QString::number(kFiles));
     EXPECT_EQ(window_->progressBar->value(), kFiles);
     EXPECT_EQ(window_->progressBar->maximum(), kFiles);
-    EXPECT_EQ(window_->windowTitle(), "Rewriting: OK");
+    EXPECT_EQ(window_->windowTitle(), "Rewriting: 1 failed");
     for (int i = 0; i < kFiles; ++i)
-        EXPECT_EQ(Item(i)->checkState(), i == kFailing ? Qt::Checked : Qt::Unchecked) << i;
+        EXPECT_EQ(Checked(i), i == kFailing) << i;
 }
 
 TEST_F(BatchWindowTest, OnlyTheListTakesDrops) {
@@ -284,14 +315,163 @@ TEST_F(BatchWindowTest, TheSmallButtonsShowTheirBoxesAndSetEveryMark) {
     EXPECT_FALSE(window_->uncheckAllButton->icon().pixmap(16, 16).isNull());
 
     QTest::mouseClick(window_->checkAllButton, Qt::LeftButton);
-    EXPECT_EQ(Item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(Checked(0));
+    EXPECT_TRUE(Checked(1));
     QTest::mouseClick(window_->uncheckAllButton, Qt::LeftButton);
-    EXPECT_EQ(Item(0)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(Item(1)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(Checked(0));
+    EXPECT_FALSE(Checked(1));
 }
 
-TEST_F(BatchWindowTest, TabMovesThroughSettingsBrowseFolderRewriteAndTheList) {
+// What each file is marked as shows once the files are read in the
+// background; the columns sort without moving the items' places.
+TEST_F(BatchWindowTest, TheColumnsShowEachFilesFlagsAndHealthAndSort) {
+    const std::string plain =
+        dir_.Write("b.mp3", StreamBuilder().Frames(WithFlags(0, 1, 0, 2), 3).Bytes());
+    const std::string mixed = dir_.Write(
+        "a.mp3",
+        StreamBuilder().Frames(WithFlags(1, 0, 1, 1)).Frames(WithFlags(0, 0, 1, 1), 2).Bytes());
+    const std::string text = dir_.Write("c.mp3", StreamBuilder().Text("no audio").Bytes());
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {plain, mixed, text}));
+    ASSERT_TRUE(AllRead());
+
+    const QAbstractItemModel* shown = window_->fileList->model();
+    std::vector<QString> headers;
+    for (int column = 0; column < shown->columnCount(); ++column)
+        headers.push_back(shown->headerData(column, Qt::Horizontal).toString());
+    EXPECT_EQ(headers, (std::vector<QString>{"File", "Private", "Original", "Copyrighted",
+                                             "Emphasis", "Health"}));
+    using Rows = std::vector<std::vector<QString>>;
+    const Rows listed{
+        {"b.mp3", "No", "Yes", "No", "Invalid", "OK"},
+        {"a.mp3", "Yes, mixed", "No", "Yes", "50/15 microsec", "mixed flags"},
+        {"c.mp3", "", "", "", "", "not MPEG"},
+    };
+    EXPECT_EQ(Shown(), listed);
+
+    // Private: unknown, No, Yes; then the other way; then as listed again.
+    QHeaderView* header = window_->fileList->header();
+    const QPoint privateHeader(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, privateHeader);
+    EXPECT_EQ(Shown(), (Rows{listed[2], listed[0], listed[1]}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, privateHeader);
+    EXPECT_EQ(Shown(), (Rows{listed[1], listed[0], listed[2]}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{plain, mixed, text}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, privateHeader);
+    EXPECT_EQ(Shown(), listed);
+}
+
+// The filter hides what the rewrite would leave as it is; a rewrite's files
+// are read again afterwards, and leave the filtered list.
+TEST_F(BatchWindowTest, OnlyFilesToChangeFollowsTheSettingsAndTheRewrite) {
+    window_->settings().removeItems = false;
+    const std::string done =
+        dir_.Write("done.mp3", StreamBuilder().Frames(WithFlags(0, 0, 1, 0), 3).Bytes());
+    const std::string todo = Good("todo.mp3");
+    const std::string mixed = dir_.Write(
+        "mixed.mp3",
+        StreamBuilder().Frames(WithFlags(0, 0, 1, 0)).Frames(WithFlags(0, 0, 0, 0), 2).Bytes());
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {done, todo, mixed}));
+    ASSERT_TRUE(AllRead());
+
+    window_->onlyToChangeButton->click();
+    EXPECT_TRUE(window_->onlyToChangeAction->isChecked());
+    auto names = [this] {
+        std::vector<QString> shown;
+        for (const std::vector<QString>& row : Shown())
+            shown.push_back(row[0]);
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<QString>{"todo.mp3", "mixed.mp3"}));
+    // Only the first frame: the mixed file's first frame holds the asked value.
+    window_->settings().choices.firstFrameOnly = true;
+    ModalDriver driver([](QWidget* modal) { modal->close(); });
+    window_->settingsButton->click();
+    EXPECT_EQ(names(), std::vector<QString>{"todo.mp3"});
+    window_->settings().choices.firstFrameOnly = false;
+    window_->settingsButton->click();
+
+    // Hidden items are rewritten too: the check marks decide.
+    window_->onRewriteClicked();
+    EXPECT_TRUE(Rewritten(todo));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return window_->fileList->model()->rowCount() == 0; }, 20000));
+    window_->onlyToChangeButton->click();
+    EXPECT_EQ(window_->fileList->model()->rowCount(), 3);
+    EXPECT_EQ(Shown()[1][3], "Yes");
+}
+
+// Delete, or the list's menu, takes the selected items off; during a batch
+// nothing is removed, since the walk counts on the items' places.
+TEST_F(BatchWindowTest, DeleteRemovesTheSelectedItemsButNotDuringABatch) {
+    const std::vector<std::string> paths{Good("a.mp3"), Good("b.mp3"), Good("c.mp3"),
+                                         Good("d.mp3")};
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), paths));
+    FileCheckList* list = window_->fileList;
+    auto select = [list](std::initializer_list<int> rows) {
+        list->clearSelection();
+        for (int row : rows)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    window_->activateWindow();
+    list->setFocus();
+    select({1, 3});
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{paths[0], paths[2]}));
+
+    size_t listedDuringBatch = 0;
+    QTimer::singleShot(0, Window(), [&] {
+        select({0});
+        QTest::keyClick(list, Qt::Key_Delete);
+        listedDuringBatch = Listed().size();
+    });
+    window_->settings().removeItems = false;
+    window_->onRewriteClicked();
+    EXPECT_EQ(listedDuringBatch, 2u);
+    EXPECT_EQ(Listed().size(), 2u);
+}
+
+// Space checks or unchecks the selected items; the small buttons take
+// Space once Tab has reached them, and tell a screen reader what they do.
+TEST_F(BatchWindowTest, TheListAndItsButtonsWorkByKeyboardAndAreNamed) {
+    window_->settings().checkItems = false;
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList),
+                       {dir_.Path("a.mp3"), dir_.Path("b.mp3"), dir_.Path("c.mp3")}));
+    FileCheckList* list = window_->fileList;
+    window_->activateWindow();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ((std::vector<bool>{Checked(0), Checked(1), Checked(2)}),
+              (std::vector<bool>{true, true, false}));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(Checked(0) || Checked(1));
+
+    window_->checkAllButton->setFocus();
+    QTest::keyClick(window_->checkAllButton, Qt::Key_Space);
+    EXPECT_TRUE(Checked(0) && Checked(1) && Checked(2));
+    window_->uncheckAllButton->setFocus();
+    QTest::keyClick(window_->uncheckAllButton, Qt::Key_Space);
+    EXPECT_FALSE(Checked(0) || Checked(1) || Checked(2));
+
+    EXPECT_EQ(list->accessibleName(), "Files");
+    EXPECT_EQ(window_->checkAllButton->accessibleName(), "Check all");
+    EXPECT_EQ(window_->uncheckAllButton->accessibleName(), "Uncheck all");
+    EXPECT_EQ(window_->onlyToChangeButton->accessibleName(), "Only files to change");
+    EXPECT_TRUE(window_->uncheckAllButton->toolTip().contains("stops"));
+    // The settings dialog's lists, named after the check boxes beside them.
+    QStringList listNames;
+    const auto* settingsDialog = window_->findChild<BatchSettingsDialog*>();
+    ASSERT_NE(settingsDialog, nullptr);
+    for (const QComboBox* flagList : settingsDialog->findChildren<QComboBox*>())
+        listNames.append(flagList->accessibleName());
+    listNames.sort();
+    EXPECT_EQ(listNames, (QStringList{"Copyrighted", "Emphasis", "Original", "Private"}));
+}
+
+// The small buttons follow the list, so that the keyboard reaches them too.
+TEST_F(BatchWindowTest, TabMovesThroughSettingsBrowseFolderRewriteTheListAndItsButtons) {
     std::vector<QString> order;
     QWidget* widget = window_->settingsButton;
     do {
@@ -300,7 +480,8 @@ TEST_F(BatchWindowTest, TabMovesThroughSettingsBrowseFolderRewriteAndTheList) {
         widget = widget->nextInFocusChain();
     } while (widget != window_->settingsButton);
     EXPECT_EQ(order, (std::vector<QString>{"settingsButton", "browseButton", "folderButton",
-                                           "rewriteButton", "fileList"}));
+                                           "rewriteButton", "fileList", "checkAllButton",
+                                           "uncheckAllButton", "onlyToChangeButton"}));
 }
 
 TEST_F(BatchWindowTest, BrowseStartsInTheInitialFolderAndAddsWhatIsNotListed) {
@@ -308,7 +489,7 @@ TEST_F(BatchWindowTest, BrowseStartsInTheInitialFolderAndAddsWhatIsNotListed) {
     const std::string b = Good("b.mp2");
     const std::string root = std::filesystem::path(dir_.Path("")).parent_path().string();
     ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {a}));
-    Item(0)->setCheckState(Qt::Unchecked);
+    window_->fileList->setCheckedAt(0, false);
     window_->settings().initialFolder = root;
 
     QString title;
@@ -344,8 +525,8 @@ TEST_F(BatchWindowTest, BrowseStartsInTheInitialFolderAndAddsWhatIsNotListed) {
     EXPECT_EQ(filter, filters.value(0));
     // The listed file keeps its place and its cleared mark; the new one follows, checked.
     EXPECT_EQ(Listed(), (std::vector<std::string>{a, b}));
-    EXPECT_EQ(Item(0)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(Item(1)->checkState(), Qt::Checked);
+    EXPECT_FALSE(Checked(0));
+    EXPECT_TRUE(Checked(1));
     EXPECT_EQ(window_->settings().initialFolder, root);
 }
 

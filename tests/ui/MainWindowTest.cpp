@@ -4,6 +4,7 @@
 #include "tests/support/StreamBuilder.h"
 #include "tests/ui/GuiSteps.h"
 #include "tests/ui/ModalDriver.h"
+#include "widgets/Contrast.h"
 #include "widgets/ListMark.h"
 
 #include <QAbstractItemView>
@@ -149,6 +150,46 @@ TEST_F(MainWindowTest, MarksAndTheNormalLookReadUnderADarkPalette) {
         EXPECT_EQ(BackgroundOf(c.list), c.background);
         const QColor text = c.list->palette().color(QPalette::ButtonText);
         EXPECT_GE(ContrastRatio(text, c.background), 4.5);
+    }
+    QApplication::setPalette(light);
+}
+
+// Of the pixels of each tool bar icon that stand out from the bar at all, a
+// good share reaches 3:1 against it: enough to make out the shape, in a
+// light and in a dark palette.
+TEST_F(MainWindowTest, TheToolBarIconsReadOnLightAndDarkBars) {
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
+    for (const QPalette& palette : {light, dark}) {
+        QApplication::setPalette(palette);
+        window = std::make_unique<MainWindow>();
+        mainWindow = window.get();
+        ShowWith({song});
+        for (QAction* action : {mainWindow->openAction, mainWindow->saveAction,
+                                mainWindow->fontAction, mainWindow->frameAction}) {
+            SCOPED_TRACE(action->objectName().toStdString() + " on " +
+                         palette.color(QPalette::Window).name().toStdString());
+            QWidget* button = mainWindow->toolBar->widgetForAction(action);
+            const QImage image = button->grab().toImage();
+            const QColor bar = image.pixelColor(1, 1);
+            QRect icon(QPoint(0, 0), mainWindow->toolBar->iconSize());
+            icon.moveCenter(QRect(QPoint(0, 0), image.size()).center());
+            int shown = 0;
+            int readable = 0;
+            for (int y = icon.top(); y <= icon.bottom(); ++y) {
+                for (int x = icon.left(); x <= icon.right(); ++x) {
+                    const double contrast = ContrastRatio(image.pixelColor(x, y), bar);
+                    shown += contrast > 1.2 ? 1 : 0;
+                    readable += contrast >= 3 ? 1 : 0;
+                }
+            }
+            ASSERT_GT(shown, 0);
+            EXPECT_GE(readable * 3, shown) << readable << " of " << shown;
+        }
     }
     QApplication::setPalette(light);
 }

@@ -76,8 +76,8 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
         EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
         EXPECT_EQ(ExecWith(*FrameDialog(),
                            [] {
-                               ClickIndicator(FrameDialog()->allFramesButton);
-                               QTest::mouseClick(FrameDialog()->okButton, Qt::LeftButton);
+                               ClickIndicator(FrameDialog()->allFramesButton());
+                               QTest::mouseClick(FrameDialog()->okButton(), Qt::LeftButton);
                            }),
                   1);
         // The "Emphasis :" band moved to the front of its row, taking its start.
@@ -91,8 +91,8 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
         ExecWith(*Batch(), [] {
             EXPECT_EQ(ExecWith(*BatchDialog(),
                                [] {
-                                   ClickIndicator(BatchDialog()->subFoldersBox);
-                                   QTest::mouseClick(BatchDialog()->okButton, Qt::LeftButton);
+                                   ClickIndicator(BatchDialog()->subFoldersBox());
+                                   QTest::mouseClick(BatchDialog()->okButton(), Qt::LeftButton);
                                }),
                       1);
             Batch()->close();
@@ -109,7 +109,7 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
         EXPECT_TRUE(Main()->toolArea->bandBreak(2));
         EXPECT_FALSE(Main()->toolArea->bandBreak(3));
         EXPECT_EQ(ExecWith(*FrameDialog(),
-                           [] { EXPECT_TRUE(FrameDialog()->allFramesButton->isChecked()); }),
+                           [] { EXPECT_TRUE(FrameDialog()->allFramesButton()->isChecked()); }),
                   -1);
     });
     SetExecutablePathForTests(programPath);
@@ -141,33 +141,39 @@ TEST(ProgramSettings, EveryCloseOfTheMultipleFileWindowStoresItsGroupAndOnlyThat
     SetExecutablePathForTests(programPath);
 }
 
-TEST(ProgramSettings, HandEditedPlacesAreFittedToTheScreenAndSavedSo) {
+// The outer frames, title bars and borders included, fit the available area,
+// and the fitted sizes are what is stored back.
+TEST(ProgramSettings, HandEditedPlacesAreFittedToTheScreenFramesAndAll) {
     testsupport::TempDir folder;
     const std::string programPath = ExecutablePath();
     SetExecutablePathForTests(folder.Path("velmora"));
-    const std::string text = "[Form]\nTop=-3000\nLeft=100\nWidth=0x7FFFFFFF\n"
-                             "[Multi]\nTop=200\nLeft=-9999\nWidth=2147483647\nHeight=99999\n";
+    const std::string text = "[Form]\nTop=-3000\nLeft=90000\nWidth=50000\n"
+                             "[Multi]\nTop=200\nLeft=-9999\nWidth=99999\nHeight=99999\n";
     folder.Write("velmora.ini", testsupport::ByteVector(text.begin(), text.end()));
     QRect area;
-    RunProgramWith([&area] {
+    QSize mainFrame;
+    QSize batchFrame;
+    RunProgramWith([&] {
         area = Main()->screen()->availableGeometry();
-        const QRect main = Main()->frameGeometry();
-        EXPECT_EQ(main.top(), area.top());
-        EXPECT_EQ(main.left(), 100);
-        EXPECT_LE(Main()->width(), area.width());
-        ExecWith(*Batch(), [&area] {
-            EXPECT_EQ(Batch()->size(), area.size());
-            // A strip of it stays on the screen, to take it back with the mouse.
-            EXPECT_GE(Batch()->frameGeometry().intersected(area).width(), 40);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(Main()->frameGeometry()); }))
+            << Main()->frameGeometry().x() << " " << Main()->frameGeometry().width();
+        EXPECT_EQ(Main()->frameGeometry().topLeft(), area.topLeft());
+        mainFrame = Main()->frameGeometry().size() - Main()->size();
+        ExecWith(*Batch(), [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Batch()->frameGeometry() == area; }))
+                << Batch()->frameGeometry().width() << "x" << Batch()->frameGeometry().height();
+            batchFrame = Batch()->frameGeometry().size() - Batch()->size();
             Batch()->close();
         });
     });
 
+    ASSERT_GT(batchFrame.width(), 0) << "the platform draws no frame";
     IniFile store(folder.Path("velmora.ini"));
     EXPECT_EQ(store.ReadInteger("Form", "Top", 0), area.top());
-    EXPECT_LE(store.ReadInteger("Form", "Width", 0), area.width());
-    EXPECT_EQ(store.ReadInteger("Multi", "Width", 0), area.width());
-    EXPECT_EQ(store.ReadInteger("Multi", "Height", 0), area.height());
+    EXPECT_EQ(store.ReadInteger("Form", "Left", -1), area.left());
+    EXPECT_EQ(store.ReadInteger("Form", "Width", 0), area.width() - mainFrame.width());
+    EXPECT_EQ(store.ReadInteger("Multi", "Width", 0), area.width() - batchFrame.width());
+    EXPECT_EQ(store.ReadInteger("Multi", "Height", 0), area.height() - batchFrame.height());
     SetExecutablePathForTests(programPath);
 }
 
@@ -183,7 +189,7 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
             QFont chosen("DejaVu Sans");
             chosen.setPointSize(ok ? 12 : 20);
             chosen.setBold(true);
-            dialog->fontChooser->setCurrentFont(chosen);
+            dialog->fontChooser()->setCurrentFont(chosen);
             ok ? dialog->accept() : dialog->reject();
         });
     };
@@ -210,6 +216,49 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
         EXPECT_EQ(Main()->pathField->font().pixelSize(),
                   12 * Main()->pathField->logicalDpiY() / 72);
     });
+    SetExecutablePathForTests(programPath);
+}
+
+// SIGTERM while a batch runs and the main window holds an unsaved change:
+// nobody can be asked, so the batch stops before its next file, the change is
+// dropped, and both windows close as their close boxes do, saving settings.
+TEST(ProgramSettings, ACloseForASignalBeginsNoFileAndSavesBothGroups) {
+    testsupport::TempDir folder;
+    const std::string programPath = ExecutablePath();
+    SetExecutablePathForTests(folder.Path("velmora"));
+    const testsupport::ByteVector song =
+        testsupport::StreamBuilder().Frames(testsupport::FrameSpec{}, 3).Bytes();
+    const std::string opened = folder.Write("opened.mp3", song);
+    const std::string queued = folder.Write("queued.mp3", song);
+    windows = std::make_unique<ProgramWindows>();
+    Main()->setCommandLine({opened});
+    Main()->show();
+    QTest::qWait(20); // the tail of the first showing opens the file
+    Main()->privateList->setFocus();
+    QTest::keyClick(Main()->privateList, Qt::Key_Down);
+    ASSERT_TRUE(Main()->modified());
+
+    bool batchVisibleAfterSignal = false;
+    ExecWith(*Batch(), [&] {
+        Batch()->addDroppedPaths({queued});
+        // Taken while the batch hands events on before its first file.
+        QTimer::singleShot(0, [&] {
+            windows->closeForSignal();
+            batchVisibleAfterSignal = Batch()->isVisible();
+        });
+        Batch()->onRewriteClicked();
+    });
+
+    EXPECT_TRUE(batchVisibleAfterSignal) << "closed in the middle of the batch";
+    EXPECT_EQ(Batch()->windowTitle(), "Canceled");
+    EXPECT_FALSE(Batch()->isVisible());
+    EXPECT_FALSE(Main()->isVisible());
+    EXPECT_EQ(testsupport::ReadFile(queued), song);
+    EXPECT_EQ(testsupport::ReadFile(opened), song);
+    IniFile store(folder.Path("velmora.ini"));
+    EXPECT_NE(store.ReadString("Form", "Top", "none"), "none");
+    EXPECT_NE(store.ReadString("Multi", "Top", "none"), "none");
+    windows.reset();
     SetExecutablePathForTests(programPath);
 }
 

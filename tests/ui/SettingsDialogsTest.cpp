@@ -11,6 +11,8 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QListView>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -26,30 +28,30 @@ TEST(FrameDialogGui, CancelAndEscKeepTheSettingOKStoresIt) {
 
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           EXPECT_TRUE(dialog.firstFrameOnlyButton->isChecked());
-                           ClickIndicator(dialog.allFramesButton);
-                           EXPECT_TRUE(dialog.allFramesButton->isChecked());
-                           QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+                           EXPECT_TRUE(dialog.firstFrameOnlyButton()->isChecked());
+                           ClickIndicator(dialog.allFramesButton());
+                           EXPECT_TRUE(dialog.allFramesButton()->isChecked());
+                           QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
                        }),
               2);
     EXPECT_TRUE(firstFrameOnly);
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           EXPECT_TRUE(dialog.firstFrameOnlyButton->isChecked());
-                           dialog.allFramesButton->setChecked(true);
+                           EXPECT_TRUE(dialog.firstFrameOnlyButton()->isChecked());
+                           dialog.allFramesButton()->setChecked(true);
                            QTest::keyClick(&dialog, Qt::Key_Escape);
                        }),
               2);
     EXPECT_TRUE(firstFrameOnly);
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           dialog.allFramesButton->setChecked(true);
-                           dialog.allFramesButton->setFocus();
-                           QTest::keyClick(dialog.allFramesButton, Qt::Key_Return);
+                           dialog.allFramesButton()->setChecked(true);
+                           dialog.allFramesButton()->setFocus();
+                           QTest::keyClick(dialog.allFramesButton(), Qt::Key_Return);
                        }),
               1);
     EXPECT_FALSE(firstFrameOnly);
-    EXPECT_EQ(ExecWith(dialog, [&] { EXPECT_TRUE(dialog.allFramesButton->isChecked()); }), -1);
+    EXPECT_EQ(ExecWith(dialog, [&] { EXPECT_TRUE(dialog.allFramesButton()->isChecked()); }), -1);
     EXPECT_EQ(dialog.size(), QSize(308, 91));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
 }
@@ -59,16 +61,16 @@ TEST(OtherDialogGui, TheCloseBoxChangesNothing) {
     TimeStampDialog dialog(keepTimeStamps);
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           EXPECT_TRUE(dialog.keepTimeStampsBox->isChecked());
-                           dialog.keepTimeStampsBox->setChecked(false);
+                           EXPECT_TRUE(dialog.keepTimeStampsBox()->isChecked());
+                           dialog.keepTimeStampsBox()->setChecked(false);
                            dialog.close();
                        }),
               2);
     EXPECT_TRUE(keepTimeStamps);
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           dialog.keepTimeStampsBox->setChecked(false);
-                           QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                           dialog.keepTimeStampsBox()->setChecked(false);
+                           QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
                        }),
               1);
     EXPECT_FALSE(keepTimeStamps);
@@ -85,16 +87,15 @@ TEST(MultiSettingDialogGui, ListsFollowTheirCheckBoxesAndNoPickStoresMinusOne) {
 
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           EXPECT_EQ(dialog.pos(), QPoint(397, 65));
-                           EXPECT_FALSE(dialog.privateList->isEnabled());
-                           EXPECT_EQ(dialog.privateList->currentIndex(), 1);
-                           EXPECT_TRUE(dialog.emphasisList->isEnabled());
-                           EXPECT_EQ(dialog.emphasisList->currentIndex(), -1);
-                           EXPECT_TRUE(dialog.removeItemsBox->isChecked());
-                           ClickIndicator(dialog.privateBox);
-                           EXPECT_TRUE(dialog.privateList->isEnabled());
-                           EXPECT_EQ(dialog.privateList->currentIndex(), 1);
-                           QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                           EXPECT_FALSE(dialog.privateList()->isEnabled());
+                           EXPECT_EQ(dialog.privateList()->currentIndex(), 1);
+                           EXPECT_TRUE(dialog.emphasisList()->isEnabled());
+                           EXPECT_EQ(dialog.emphasisList()->currentIndex(), -1);
+                           EXPECT_TRUE(dialog.removeItemsBox()->isChecked());
+                           ClickIndicator(dialog.privateBox());
+                           EXPECT_TRUE(dialog.privateList()->isEnabled());
+                           EXPECT_EQ(dialog.privateList()->currentIndex(), 1);
+                           QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
                        }),
               1);
     EXPECT_TRUE(settings.choices.setPrivate);
@@ -126,20 +127,20 @@ TEST(MultiSettingDialogGui, EveryControlShowsAndStoresItsOwnField) {
 
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           EXPECT_FALSE(dialog.firstFrameOnlyButton->isChecked());
-                           EXPECT_TRUE(dialog.allFramesButton->isChecked());
-                           EXPECT_TRUE(dialog.removeItemsBox->isChecked());
-                           EXPECT_FALSE(dialog.keepTimeStampsBox->isChecked());
-                           EXPECT_TRUE(dialog.checkItemsBox->isChecked());
-                           EXPECT_FALSE(dialog.subFoldersBox->isChecked());
-                           EXPECT_TRUE(dialog.noErrorPromptBox->isChecked());
-                           EXPECT_TRUE(dialog.privateList->isEnabled());
-                           EXPECT_FALSE(dialog.originalList->isEnabled());
-                           EXPECT_TRUE(dialog.copyrightList->isEnabled());
-                           EXPECT_FALSE(dialog.emphasisList->isEnabled());
-                           EXPECT_EQ(dialog.originalList->currentIndex(), -1);
-                           EXPECT_EQ(dialog.emphasisList->currentIndex(), 2);
-                           QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                           EXPECT_FALSE(dialog.firstFrameOnlyButton()->isChecked());
+                           EXPECT_TRUE(dialog.allFramesButton()->isChecked());
+                           EXPECT_TRUE(dialog.removeItemsBox()->isChecked());
+                           EXPECT_FALSE(dialog.keepTimeStampsBox()->isChecked());
+                           EXPECT_TRUE(dialog.checkItemsBox()->isChecked());
+                           EXPECT_FALSE(dialog.subFoldersBox()->isChecked());
+                           EXPECT_TRUE(dialog.noErrorPromptBox()->isChecked());
+                           EXPECT_TRUE(dialog.privateList()->isEnabled());
+                           EXPECT_FALSE(dialog.originalList()->isEnabled());
+                           EXPECT_TRUE(dialog.copyrightList()->isEnabled());
+                           EXPECT_FALSE(dialog.emphasisList()->isEnabled());
+                           EXPECT_EQ(dialog.originalList()->currentIndex(), -1);
+                           EXPECT_EQ(dialog.emphasisList()->currentIndex(), 2);
+                           QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
                        }),
               1);
     EXPECT_EQ(settings.choices.firstFrameOnly, shown.choices.firstFrameOnly);
@@ -167,38 +168,38 @@ TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder
     const QStringList noYes = {"No", "Yes"};
     const struct {
         QWidget* control;
-        QString text;      // of a group box or a button
-        QStringList items; // of a list
-        int left, top, width;
+        QString text;         // of a group box or a button
+        QStringList items;    // of a list
+        int left, top, width; // in its group where it has one
     } design[] = {
-        {dialog.scopeGroup, " Rewrites ", {}, 8, 8, 422},
-        {dialog.firstFrameOnlyButton, "The First Frame Only", {}, 16, 20, 153},
-        {dialog.allFramesButton, "All Frames", {}, 232, 20, 113},
-        {dialog.flagsGroup, " Flags ", {}, 8, 62, 422},
-        {dialog.privateBox, "Private", {}, 16, 21, 81},
-        {dialog.privateList, {}, noYes, 110, 17, 97},
-        {dialog.originalBox, "Original", {}, 224, 21, 65},
-        {dialog.originalList, {}, noYes, 312, 17, 97},
-        {dialog.copyrightBox, "Copyrighted", {}, 16, 54, 89},
-        {dialog.copyrightList, {}, noYes, 110, 50, 97},
-        {dialog.emphasisBox, "Emphasis", {}, 224, 54, 81},
-        {dialog.emphasisList, {}, {"None", "50/15 microsec", "Invalid", "CCITT j.17"}, 312, 50, 97},
-        {dialog.keepTimeStampsBox, "Don't update time stamps", {}, 16, 158, 177},
-        {dialog.removeItemsBox, "Remove succesful items from the list box", {}, 16, 181, 273},
-        {dialog.checkItemsBox, "Check listed Items by default", {}, 16, 202, 209},
-        {dialog.subFoldersBox, "Search files in Sub-directories.", {}, 16, 224, 216},
-        {dialog.noErrorPromptBox, "Don't show error dialog.", {}, 16, 244, 209},
-        {dialog.okButton, "&OK", {}, 355, 199, 75},
-        {dialog.cancelButton, "&Cancel", {}, 356, 231, 75},
+        {dialog.scopeGroup(), " Rewrites ", {}, 8, 8, 422},
+        {dialog.firstFrameOnlyButton(), "The First Frame Only", {}, 16, 20, 153},
+        {dialog.allFramesButton(), "All Frames", {}, 232, 20, 113},
+        {dialog.flagsGroup(), " Flags ", {}, 8, 62, 422},
+        {dialog.privateBox(), "Private", {}, 16, 21, 81},
+        {dialog.privateList(), {}, noYes, 110, 17, 97},
+        {dialog.originalBox(), "Original", {}, 224, 21, 65},
+        {dialog.originalList(), {}, noYes, 312, 17, 97},
+        {dialog.copyrightBox(), "Copyrighted", {}, 16, 54, 89},
+        {dialog.copyrightList(), {}, noYes, 110, 50, 97},
+        {dialog.emphasisBox(), "Emphasis", {}, 224, 54, 81},
+        {dialog.emphasisList(),
+         {},
+         {"None", "50/15 microsec", "Invalid", "CCITT j.17"},
+         312,
+         50,
+         97},
+        {dialog.keepTimeStampsBox(), "Don't update time stamps", {}, 16, 158, 177},
+        {dialog.removeItemsBox(), "Remove succesful items from the list box", {}, 16, 181, 273},
+        {dialog.checkItemsBox(), "Check listed Items by default", {}, 16, 202, 209},
+        {dialog.subFoldersBox(), "Search files in Sub-directories.", {}, 16, 224, 216},
+        {dialog.noErrorPromptBox(), "Don't show error dialog.", {}, 16, 244, 209},
+        {dialog.okButton(), "&OK", {}, 355, 199, 75},
+        {dialog.cancelButton(), "&Cancel", {}, 356, 231, 75},
     };
     QStringList tabStops;
     for (const auto& item : design) {
         SCOPED_TRACE(item.control->objectName().toStdString());
-        // The design's places and widths are the least ones: a control grows
-        // where its text needs it, and a group's rows move below its title.
-        EXPECT_EQ(item.control->x(), item.left);
-        EXPECT_GE(item.control->y(), item.top);
-        EXPECT_GE(item.control->width(), item.width);
         if (auto* box = qobject_cast<QGroupBox*>(item.control))
             EXPECT_EQ(box->title(), item.text);
         else if (auto* button = qobject_cast<QAbstractButton*>(item.control))
@@ -217,7 +218,18 @@ TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder
     ExecWith(dialog, [&] {
         EXPECT_GE(dialog.width(), 445);
         EXPECT_GE(dialog.height(), 272);
-        dialog.firstFrameOnlyButton->setFocus();
+        // Near its designed place, in its group where it has one, and at
+        // least its designed width.
+        for (const auto& item : design) {
+            SCOPED_TRACE(item.control->objectName().toStdString());
+            EXPECT_NEAR(item.control->x(), item.left, 12);
+            EXPECT_NEAR(item.control->y(), item.top, 12);
+            if (qobject_cast<QComboBox*>(item.control) != nullptr ||
+                qobject_cast<QGroupBox*>(item.control) != nullptr) {
+                EXPECT_GE(item.control->width(), item.width);
+            }
+        }
+        dialog.firstFrameOnlyButton()->setFocus();
         QStringList reached = {dialog.focusWidget()->objectName()};
         for (int step = 1; step < tabStops.size(); ++step) {
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
@@ -227,25 +239,42 @@ TEST(MultiSettingDialogGui, EveryControlHasItsTextAndPlaceAndTabTakesThemInOrder
     });
 }
 
+// Its place is fixed, but the whole dialog stays on the screen: the offscreen
+// screen is too narrow for it at that place, and a desktop at twice the scale.
+TEST(MultiSettingDialogGui, ItsFixedPlaceIsMovedOntoTheScreen) {
+    BatchSettings settings;
+    BatchSettingsDialog dialog(settings);
+    for (int showing = 0; showing < 2; ++showing) {
+        ExecWith(dialog, [&] {
+            const QRect area = dialog.screen()->availableGeometry();
+            const QRect frame = dialog.frameGeometry();
+            ASSERT_GT(397 + frame.width(), area.right()) << "the screen leaves room";
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+            EXPECT_EQ(frame.right(), area.right());
+            EXPECT_EQ(frame.top(), 65);
+        });
+    }
+}
+
 TEST(MultiSettingDialogGui, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
     BatchSettings settings;
     BatchSettingsDialog dialog(settings);
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           dialog.noErrorPromptBox->setChecked(true);
+                           dialog.noErrorPromptBox()->setChecked(true);
                            QTest::keyClick(&dialog, Qt::Key_Escape);
                            EXPECT_TRUE(dialog.isVisible());
-                           dialog.removeItemsBox->setFocus();
-                           QTest::keyClick(dialog.removeItemsBox, Qt::Key_Return);
+                           dialog.removeItemsBox()->setFocus();
+                           QTest::keyClick(dialog.removeItemsBox(), Qt::Key_Return);
                            EXPECT_TRUE(dialog.isVisible());
-                           dialog.cancelButton->setFocus();
-                           QTest::keyClick(dialog.cancelButton, Qt::Key_Return);
+                           dialog.cancelButton()->setFocus();
+                           QTest::keyClick(dialog.cancelButton(), Qt::Key_Return);
                        }),
               2);
     EXPECT_FALSE(settings.noErrorPrompt);
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
-                           EXPECT_FALSE(dialog.noErrorPromptBox->isChecked());
+                           EXPECT_FALSE(dialog.noErrorPromptBox()->isChecked());
                            dialog.close();
                        }),
               2);
@@ -270,7 +299,7 @@ TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
             chosen.setPointSize(12);
             // Bold: the one extra face that every DejaVu install has.
             chosen.setBold(true);
-            dialog->fontChooser->setCurrentFont(chosen);
+            dialog->fontChooser()->setCurrentFont(chosen);
             ok ? dialog->accept() : dialog->reject();
         });
     };
@@ -290,6 +319,35 @@ TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {
     EXPECT_EQ(field.font().family(), QString::fromStdString(picked.name));
 }
 
+// Enter in the chooser's lists and fields is OK for the whole dialog and Esc
+// is Cancel; the chooser, a dialog of Qt's own, never closes by itself.
+TEST(PathFieldFontGui, EnterInTheChooserIsOKAndEscIsCancel) {
+    QLineEdit field;
+    ApplyPathFieldFont(field, FontRecord{});
+    const struct {
+        Qt::Key key;
+        bool accepted;
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        bool chooserShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<FontColourDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* families = dialog->fontChooser()->findChild<QListView*>();
+            ASSERT_NE(families, nullptr);
+            families->setFocus();
+            QTest::keyClick(families, c.key);
+            chooserShown = dialog->fontChooser()->isVisibleTo(dialog);
+            if (dialog->isVisible()) {
+                dialog->done(-1);
+            }
+        });
+        EXPECT_EQ(RunPathFieldFontDialog(field, nullptr), c.accepted);
+        EXPECT_TRUE(chooserShown);
+    }
+}
+
 TEST(PathFieldFontGui, OKUntouchedKeepsTheStoredFontWhateverStandsInForIt) {
     QLineEdit field;
     FontRecord stored; // Arial, 13 pixels, the window text colour
@@ -300,7 +358,7 @@ TEST(PathFieldFontGui, OKUntouchedKeepsTheStoredFontWhateverStandsInForIt) {
         ASSERT_NE(dialog, nullptr);
         // No Arial here: the chooser shows another family.
         EXPECT_NE(dialog->shownFont().family(), "Arial");
-        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(RunPathFieldFontDialog(field, nullptr));
     EXPECT_EQ(PathFieldFontOf(field), stored);
@@ -320,7 +378,7 @@ TEST(PathFieldFontGui, TheColourButtonChoosesTheTextColour) {
             colours->setCurrentColor(QColor(0x33, 0x66, 0x99));
             colours->accept();
         });
-        QTest::mouseClick(dialog->colourButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->colourButton(), Qt::LeftButton);
         EXPECT_EQ(dialog->colour(), QColor(0x33, 0x66, 0x99));
         dialog->accept();
     });

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include "widgets/ReadableStyle.h"
+
 #include <QIcon>
 #include <QMessageBox>
 
@@ -13,6 +15,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(QIcon(":/icons/velmora.svg"));
     // Lets the desktop match the windows with the installed entry and its icon.
     setDesktopFileName("org.velmora.Velmora");
+    // The style chosen (the desktop's or -style), with check boxes that read.
+    setStyle(new ReadableStyle(style()->name()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -10,4 +10,9 @@ ProgramWindows::ProgramWindows() : mainWindow_(std::make_unique<MainWindow>()) {
     main->setMultipleCommand([batch] { batch->exec(); });
 }
 
+void ProgramWindows::closeForSignal() {
+    batchWindow_->closeForSignal();
+    mainWindow_->closeForSignal();
+}
+
 } // namespace velmora

@@ -18,6 +18,11 @@ class ProgramWindows {
     MainWindow& mainWindow() { return *mainWindow_; }
     BatchWindow& batchWindow() { return *batchWindow_; }
 
+    // Closes both windows for a signal, as their close boxes would, saving
+    // their settings: a running batch stops before its next file; unsaved
+    // flag changes in the main window are dropped, as nobody can be asked.
+    void closeForSignal();
+
   private:
     std::unique_ptr<MainWindow> mainWindow_;
     // A child of the main window, which opens it.

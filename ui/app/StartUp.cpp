@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/ProgramRequest.h"
 #include "app/ProgramWindows.h"
+#include "app/SignalClose.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,18 +62,26 @@ int RunProgram(int argc, char** argv) {
     Application application(argc, argv);
     qInstallMessageHandler(previousHandler);
     std::unique_ptr<ProgramWindows> windows;
+    int status = 0;
     try {
         windows = std::make_unique<ProgramWindows>();
+        // Every loop ends with the program's, nested ones (a dialog's, a
+        // batch's prompt) too: each returns as cancelled, so nothing more is
+        // begun, and a batch stops before its next file.
+        SignalClose signalClose([&windows](int signal) {
+            windows->closeForSignal();
+            Application::exit(128 + signal);
+        });
         // Raw bytes, so that a path that is not valid UTF-8 still opens.
         windows->mainWindow().setCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         windows->mainWindow().show();
-        Application::exec();
+        status = Application::exec();
     } catch (const std::exception& error) {
         ShowException(QString::fromLocal8Bit(error.what()));
     } catch (...) {
         ShowException("Unknown error.");
     }
-    return 0;
+    return status;
 }
 
 } // namespace velmora

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -40,14 +41,27 @@ QPushButton* CommandButton(const char* name, const char* text) {
     return button;
 }
 
-QToolButton* SmallButton(const char* name, const char* icon, const char* tip) {
+// A small flat button for one of the list's commands, reached by Tab after
+// the list, and named after its command for a screen reader.
+QToolButton* SmallButton(const char* name, QAction* action) {
     auto* button = new QToolButton;
     button->setObjectName(name);
-    button->setIcon(QIcon(icon));
+    button->setDefaultAction(action);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAccessibleName(action->text());
     return button;
+}
+
+QAction* ListAction(QObject* owner, const char* name, const char* text, const char* icon,
+                    const char* tip) {
+    auto* action = new QAction(text, owner);
+    action->setObjectName(name);
+    if (icon != nullptr) {
+        action->setIcon(QIcon(icon));
+    }
+    action->setToolTip(tip);
+    return action;
 }
 
 QLabel* CounterLabel(const char* name, const char* text) {
@@ -70,6 +84,11 @@ BatchWindow::BatchWindow(std::function<TextLook()> listLook, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setMinimumSize(300, 200);
     resize(470, 200);
+    findingsTimer_ = new QTimer(this);
+    findingsTimer_->setSingleShot(true);
+    findingsTimer_->setInterval(25);
+    connect(findingsTimer_, &QTimer::timeout, this, [this] { browser_.ShowFindings(); });
+    createActions();
     createControls();
     createOpenDialog();
     connectControls();
@@ -77,17 +96,42 @@ BatchWindow::BatchWindow(std::function<TextLook()> listLook, QWidget* parent)
     loadSettings();
 }
 
+BatchWindow::~BatchWindow() {
+    // The reading thread ends before the window it reports to.
+    browser_.Closed();
+}
+
+void BatchWindow::createActions() {
+    removeAction = ListAction(this, "removeAction", "Remove from the list", nullptr,
+                              "Takes the selected files off the list");
+    removeAction->setShortcut(QKeySequence::Delete);
+    removeAction->setShortcutContext(Qt::WidgetShortcut);
+    checkAllAction =
+        ListAction(this, "checkAllAction", "Check all", ":/multiple/checkall.svg", "Check all");
+    uncheckAllAction =
+        ListAction(this, "uncheckAllAction", "Uncheck all", ":/multiple/uncheckall.svg",
+                   "Uncheck all: during a rewrite, it stops before the next file");
+    onlyToChangeAction = ListAction(
+        this, "onlyToChangeAction", "Only files to change", ":/multiple/onlytochange.svg",
+        "Shows only the files that Rewrite would change with the settings");
+    onlyToChangeAction->setCheckable(true);
+}
+
 void BatchWindow::createControls() {
     fileList = new FileCheckList;
     fileList->setObjectName("fileList");
+    fileList->setAccessibleName("Files");
+    fileList->addAction(removeAction);
+    fileList->setContextMenuPolicy(Qt::CustomContextMenu);
 
     settingsButton = CommandButton("settingsButton", "&Settings");
     browseButton = CommandButton("browseButton", "&Browse");
     folderButton = CommandButton("folderButton", "&Folder");
     rewriteButton = CommandButton("rewriteButton", "&Rewrite");
 
-    checkAllButton = SmallButton("checkAllButton", ":/multiple/checkall.svg", "Check all");
-    uncheckAllButton = SmallButton("uncheckAllButton", ":/multiple/uncheckall.svg", "Uncheck all");
+    checkAllButton = SmallButton("checkAllButton", checkAllAction);
+    uncheckAllButton = SmallButton("uncheckAllButton", uncheckAllAction);
+    onlyToChangeButton = SmallButton("onlyToChangeButton", onlyToChangeAction);
     rewrittenLabel = CounterLabel("rewrittenLabel", "Rewrited:");
     progressBar = new QProgressBar;
     progressBar->setObjectName("progressBar");
@@ -115,6 +159,7 @@ void BatchWindow::createControls() {
     auto* progressRow = new QHBoxLayout;
     progressRow->addWidget(checkAllButton);
     progressRow->addWidget(uncheckAllButton);
+    progressRow->addWidget(onlyToChangeButton);
     progressRow->addWidget(rewrittenLabel);
     progressRow->addWidget(progressBar, 1);
     progressRow->addWidget(runningNumberLabel);
@@ -129,6 +174,9 @@ void BatchWindow::createControls() {
     setTabOrder(browseButton, folderButton);
     setTabOrder(folderButton, rewriteButton);
     setTabOrder(rewriteButton, fileList);
+    setTabOrder(fileList, checkAllButton);
+    setTabOrder(checkAllButton, uncheckAllButton);
+    setTabOrder(uncheckAllButton, onlyToChangeButton);
 }
 
 void BatchWindow::createOpenDialog() {
@@ -152,8 +200,11 @@ void BatchWindow::connectControls() {
     connect(browseButton, &QPushButton::clicked, this, &BatchWindow::onBrowseClicked);
     connect(folderButton, &QPushButton::clicked, this, &BatchWindow::onFolderClicked);
     connect(rewriteButton, &QPushButton::clicked, this, &BatchWindow::onRewriteClicked);
-    connect(checkAllButton, &QToolButton::clicked, this, &BatchWindow::onCheckAllClicked);
-    connect(uncheckAllButton, &QToolButton::clicked, this, &BatchWindow::onUncheckAllClicked);
+    connect(checkAllAction, &QAction::triggered, this, &BatchWindow::onCheckAllClicked);
+    connect(uncheckAllAction, &QAction::triggered, this, &BatchWindow::onUncheckAllClicked);
+    connect(removeAction, &QAction::triggered, this, &BatchWindow::onRemoveTriggered);
+    connect(onlyToChangeAction, &QAction::toggled, this, &BatchWindow::onOnlyToChangeToggled);
+    connect(fileList, &FileCheckList::customContextMenuRequested, this, &BatchWindow::showListMenu);
     // Handled at once, so that a drop that arrives while the batch works on
     // its last file is still reached by that batch.
     connect(fileList, &FileCheckList::pathsDropped, this, &BatchWindow::addDroppedPaths);
@@ -178,6 +229,7 @@ void BatchWindow::showEvent(QShowEvent* event) {
         return;
     }
     browser_.Reset();
+    onOnlyToChangeToggled();
     if (listLook_) {
         const TextLook look = listLook_();
         fileList->setFont(look.font);
@@ -189,6 +241,7 @@ void BatchWindow::showEvent(QShowEvent* event) {
 
 void BatchWindow::onSettingsClicked() {
     settingsDialog_->exec();
+    onOnlyToChangeToggled();
 }
 
 void BatchWindow::onBrowseClicked() {
@@ -227,6 +280,25 @@ void BatchWindow::onUncheckAllClicked() {
     browser_.UncheckAll();
 }
 
+void BatchWindow::onRemoveTriggered() {
+    browser_.RemoveItems(fileList->selectedItems());
+}
+
+// The filter judges by the settings as they are now.
+void BatchWindow::onOnlyToChangeToggled() {
+    fileList->setOnlyToChange(onlyToChangeAction->isChecked(), settings().choices);
+}
+
+void BatchWindow::showListMenu(const QPoint& at) {
+    QMenu menu(this);
+    removeAction->setEnabled(!browser_.Running() && !fileList->selectedItems().empty());
+    menu.addAction(removeAction);
+    menu.addSeparator();
+    menu.addActions({checkAllAction, uncheckAllAction, onlyToChangeAction});
+    menu.exec(fileList->viewport()->mapToGlobal(at));
+    removeAction->setEnabled(true);
+}
+
 void BatchWindow::addDroppedPaths(const std::vector<std::string>& paths) {
     browser_.FilesDropped(paths);
     raise();
@@ -238,7 +310,15 @@ void BatchWindow::done(int result) {
         return;
     }
     saveSettings();
+    browser_.Closed();
     QDialog::done(result);
+}
+
+void BatchWindow::closeForSignal() {
+    browser_.StopBatch();
+    if (isVisible()) {
+        close();
+    }
 }
 
 // The settings file is worked out anew for every pass; a pass that fails
@@ -275,15 +355,15 @@ void BatchWindow::SetItemChecked(int index, bool checked) {
 }
 
 void BatchWindow::DeleteItem(int index) {
-    delete fileList->takeItem(index);
+    fileList->removeAt(index);
 }
 
-void BatchWindow::AppendItem(const std::string& path, bool checked) {
-    fileList->appendPath(path, checked);
+void BatchWindow::AppendItems(const std::vector<std::string>& paths, bool checked) {
+    fileList->appendPaths(paths, checked);
 }
 
 void BatchWindow::ClearItems() {
-    fileList->clear();
+    fileList->clearItems();
 }
 
 void BatchWindow::SetCaption(const std::string& text) {
@@ -365,6 +445,22 @@ void BatchWindow::Beep() {
 
 void BatchWindow::CloseWindow() {
     close();
+}
+
+void BatchWindow::ShowFacts(const std::vector<FileFinding>& findings) {
+    fileList->showFacts(findings);
+}
+
+void BatchWindow::FindingsWaiting() {
+    // On the reading thread: the window's own thread takes the findings.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!findingsTimer_->isActive()) {
+                findingsTimer_->start();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace velmora

@@ -8,12 +8,14 @@
 #include "widgets/FileCheckList.h"
 #include "widgets/TextLook.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -32,6 +34,7 @@ class BatchWindow : public QDialog, private BatchView {
   public:
     // listLook: the look the file list takes at every showing.
     explicit BatchWindow(std::function<TextLook()> listLook, QWidget* parent = nullptr);
+    ~BatchWindow() override;
 
     // The "Multi" options, edited by the batch settings dialog. initialFolder
     // is where the Browse dialog starts.
@@ -48,6 +51,7 @@ class BatchWindow : public QDialog, private BatchView {
     QPushButton* rewriteButton;
     QToolButton* checkAllButton;
     QToolButton* uncheckAllButton;
+    QToolButton* onlyToChangeButton;
     QLabel* rewrittenLabel;
     QProgressBar* progressBar;
     QLabel* runningNumberLabel;
@@ -55,26 +59,40 @@ class BatchWindow : public QDialog, private BatchView {
     QLabel* fileCountLabel;
     QFileDialog* openDialog;
 
+    // The list's own commands, in its context menu; Delete removes.
+    QAction* removeAction;
+    QAction* checkAllAction;
+    QAction* uncheckAllAction;
+    // Shows only the files that Rewrite would change.
+    QAction* onlyToChangeAction;
+
     void onSettingsClicked();
     void onBrowseClicked();
     void onFolderClicked();
     void onRewriteClicked();
     void onCheckAllClicked();
     void onUncheckAllClicked();
+    void onRemoveTriggered();
+    void onOnlyToChangeToggled();
     // Paths dropped on the list: folders are searched, anything else listed.
     void addDroppedPaths(const std::vector<std::string>& paths);
 
     // Every way of closing (the close box, Esc, the batch's deferred close)
     // ends here. During a batch the close waits for the batch to end.
     void done(int result) override;
+    // The program is told to end (a signal): a running batch stops before
+    // its next file, and the window, if open, closes once that file is done.
+    void closeForSignal();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
+    void createActions();
     void createControls();
     void createOpenDialog();
+    void showListMenu(const QPoint& at);
     void connectControls();
     void loadSettings();
     void saveSettings();
@@ -87,7 +105,7 @@ class BatchWindow : public QDialog, private BatchView {
     bool ItemChecked(int index) const override;
     void SetItemChecked(int index, bool checked) override;
     void DeleteItem(int index) override;
-    void AppendItem(const std::string& path, bool checked) override;
+    void AppendItems(const std::vector<std::string>& paths, bool checked) override;
     void ClearItems() override;
     void SetCaption(const std::string& text) override;
     void SetRunningNumber(const std::string& text) override;
@@ -100,6 +118,8 @@ class BatchWindow : public QDialog, private BatchView {
     void ProcessPendingEvents() override;
     void Beep() override;
     void CloseWindow() override;
+    void ShowFacts(const std::vector<FileFinding>& findings) override;
+    void FindingsWaiting() override;
 
     std::function<TextLook()> listLook_;
     // During a batch the caption, the running number and the bar show the
@@ -110,6 +130,8 @@ class BatchWindow : public QDialog, private BatchView {
     QString caption_;
     QString runningNumber_;
     int progress_ = 0;
+    // Findings are shown a few times a second, many files at once.
+    QTimer* findingsTimer_;
     BatchFlow browser_{*this};
     BatchSettingsDialog* settingsDialog_;
 };

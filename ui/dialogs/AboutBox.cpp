@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/AboutBox.h"
 
-#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "dialogs/HomePage.h"
 #include "dialogs/ManualAddress.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -16,8 +16,8 @@ namespace velmora {
 
 namespace {
 
-QLabel* NamedLabel(const char* name, const char* text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+QLabel* NamedLabel(const char* name, const char* text) {
+    auto* label = new QLabel(text);
     label->setObjectName(name);
     return label;
 }
@@ -27,40 +27,49 @@ QLabel* NamedLabel(const char* name, const char* text, QWidget* parent) {
 AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-    ApplyDialogFrame(*this, "aboutBox", "Version information", QSize(360, 114));
-
     // A lowered outer edge around a raised inner one: an etched groove.
-    panel = PlaceControl(new QFrame(this), "panel", {8, 8, 262, 98});
-    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    panel_ = new QFrame;
+    panel_->setObjectName("panel");
+    panel_->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
-    productName = NamedLabel("productName", "Velmora", panel);
-    version = NamedLabel("version", "Version 1.00 (beta14)", panel);
-    copyright = NamedLabel("copyright", "Made by the Velmora developers.", panel);
-    damageNotice = NamedLabel("damageNotice", "This program may damage your files.", panel);
-    riskNotice = NamedLabel("riskNotice", "Use it at your own risk.", panel);
+    productName_ = NamedLabel("productName", "Velmora");
+    version_ = NamedLabel("version", "Version 1.00 (beta14)");
+    copyright_ = NamedLabel("copyright", "Made by the Velmora developers.");
+    damageNotice_ = NamedLabel("damageNotice", "This program may damage your files.");
+    riskNotice_ = NamedLabel("riskNotice", "Use it at your own risk.");
 
     auto* firstLine = new QHBoxLayout;
-    firstLine->addWidget(productName);
+    firstLine->addWidget(productName_);
     firstLine->addSpacing(12);
-    firstLine->addWidget(version);
+    firstLine->addWidget(version_);
     firstLine->addStretch();
-    auto* lines = new QVBoxLayout(panel);
+    auto* lines = new QVBoxLayout(panel_);
     lines->setContentsMargins(10, 6, 6, 6);
     lines->setSpacing(2);
     lines->addLayout(firstLine);
-    lines->addWidget(copyright);
-    lines->addWidget(damageNotice);
-    lines->addWidget(riskNotice);
+    lines->addWidget(copyright_);
+    lines->addWidget(damageNotice_);
+    lines->addWidget(riskNotice_);
 
-    webSiteButton =
-        PlaceControl(new QPushButton("&WebSite", this), "webSiteButton", {278, 47, 75, 25});
-    webSiteButton->setAutoDefault(false);
-    okButton = PlaceControl(new QPushButton("&OK", this), "okButton", {278, 80, 75, 25});
-    okButton->setDefault(true);
+    QDialogButtonBox* buttons = ButtonsInOrder(Qt::Vertical);
+    webSiteButton_ = AddButton(*buttons, "webSiteButton", "&WebSite", QDialogButtonBox::ActionRole);
+    webSiteButton_->setAutoDefault(false);
+    okButton_ = AddButton(*buttons, "okButton", "&OK", QDialogButtonBox::AcceptRole);
+    okButton_->setDefault(true);
+    connect(webSiteButton_, &QPushButton::clicked, this, &AboutBox::onWebSiteClicked);
+    connect(okButton_, &QPushButton::clicked, this, [this] { done(1); });
 
-    connect(webSiteButton, &QPushButton::clicked, this, &AboutBox::onWebSiteClicked);
-    connect(okButton, &QPushButton::clicked, this, [this] { done(1); });
-    FitToTexts(*this);
+    // The buttons stand at the bottom of their column.
+    auto* buttonColumn = new QVBoxLayout;
+    buttonColumn->addStretch();
+    buttonColumn->addWidget(buttons);
+
+    auto* contents = new QHBoxLayout;
+    contents->setContentsMargins(8, 8, 7, 8);
+    contents->setSpacing(8);
+    contents->addWidget(panel_, 1);
+    contents->addLayout(buttonColumn);
+    ApplyDialogFrame(*this, "aboutBox", "Version information", QSize(360, 114), contents);
 }
 
 void AboutBox::onWebSiteClicked() {
@@ -74,7 +83,7 @@ void AboutBox::showEvent(QShowEvent* event) {
         return;
     }
     CenterOnScreen(*this);
-    okButton->setFocus();
+    okButton_->setFocus();
 }
 
 } // namespace velmora

@@ -15,14 +15,14 @@ class AboutBox : public QDialog {
   public:
     explicit AboutBox(QWidget* parent = nullptr);
 
-    QFrame* panel;
-    QLabel* productName;
-    QLabel* version;
-    QLabel* copyright;
-    QLabel* damageNotice;
-    QLabel* riskNotice;
-    QPushButton* webSiteButton;
-    QPushButton* okButton;
+    QFrame* panel() const { return panel_; }
+    QLabel* productName() const { return productName_; }
+    QLabel* version() const { return version_; }
+    QLabel* copyright() const { return copyright_; }
+    QLabel* damageNotice() const { return damageNotice_; }
+    QLabel* riskNotice() const { return riskNotice_; }
+    QPushButton* webSiteButton() const { return webSiteButton_; }
+    QPushButton* okButton() const { return okButton_; }
 
     // Asks the desktop to open the home page (the manual), or the manual in
     // the sources when run from a build tree; the box stays open.
@@ -30,6 +30,16 @@ class AboutBox : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    QFrame* panel_;
+    QLabel* productName_;
+    QLabel* version_;
+    QLabel* copyright_;
+    QLabel* damageNotice_;
+    QLabel* riskNotice_;
+    QPushButton* webSiteButton_;
+    QPushButton* okButton_;
 };
 
 } // namespace velmora

@@ -1,35 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/BatchSettingsDialog.h"
 
-#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "editor/MessageDialogDesign.h"
 #include "widgets/FlagItems.h"
 #include "widgets/FocusedWheel.h"
+#include "widgets/WindowPlacement.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace velmora {
 
 namespace {
 
-constexpr int kRowHeight = 17;
-constexpr int kListHeight = 22;
-constexpr int kSettingsButtonHeight = 25;
+// The designed widths: a flag's list, the columns of the check boxes before
+// the lists, so that the lists stand one above the other, and the gap after
+// the first column of lists.
+constexpr int kListWidth = 97;
+constexpr int kFirstBoxColumn = 88;
+constexpr int kSecondBoxColumn = 82;
+constexpr int kListGap = 11;
 
-QComboBox* PickOnlyList(const QStringList& items, QWidget* parent) {
-    auto* list = new QComboBox(parent);
+template <typename Control> Control* Named(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QComboBox* PickOnlyList(const char* name, const QStringList& items) {
+    auto* list = Named(new QComboBox, name);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(-1);
     list->setEnabled(false);
+    list->setMinimumWidth(kListWidth);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     TakeWheelOnlyWhenFocused(*list);
     return list;
 }
 
-QPushButton* PlainButton(const char* text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+QPushButton* PlainButton(const char* name, const char* text) {
+    auto* button = Named(new QPushButton(text), name);
     // Not even when focused may Qt make a button the dialog's default.
     button->setAutoDefault(false);
     return button;
@@ -41,82 +55,125 @@ BatchSettingsDialog::BatchSettingsDialog(BatchSettings& settings, QWidget* paren
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       settings_(settings) {
-    ApplyDialogFrame(*this, "batchSettingsDialog", "Multiple Mode Settings", QSize(445, 272));
     createControls();
-    FitToTexts(*this);
-    // The two groups stay one column.
-    GrowWidth(*scopeGroup, flagsGroup->width());
-    GrowWidth(*flagsGroup, scopeGroup->width());
+    ApplyDialogFrame(*this, "batchSettingsDialog", "Multiple Mode Settings", QSize(445, 272),
+                     createLayout());
+    QWidget* const tabOrder[] = {
+        firstFrameOnlyButton_, allFramesButton_, privateBox_,        privateList_,
+        originalBox_,          originalList_,    copyrightBox_,      copyrightList_,
+        emphasisBox_,          emphasisList_,    keepTimeStampsBox_, removeItemsBox_,
+        checkItemsBox_,        subFoldersBox_,   noErrorPromptBox_,  okButton_,
+        cancelButton_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
 }
 
 void BatchSettingsDialog::createControls() {
-    // Created in tab order.
-    scopeGroup = PlaceControl(new QGroupBox(" Rewrites ", this), "scopeGroup", {8, 8, 422, 48});
-    firstFrameOnlyButton = PlaceControl(new QRadioButton("The First Frame Only", scopeGroup),
-                                        "firstFrameOnlyButton", {16, 20, 153, kRowHeight});
-    allFramesButton = PlaceControl(new QRadioButton("All Frames", scopeGroup), "allFramesButton",
-                                   {232, 20, 113, kRowHeight});
+    scopeGroup_ = Named(new QGroupBox(" Rewrites "), "scopeGroup");
+    firstFrameOnlyButton_ = Named(new QRadioButton("The First Frame Only"), "firstFrameOnlyButton");
+    allFramesButton_ = Named(new QRadioButton("All Frames"), "allFramesButton");
 
-    flagsGroup = PlaceControl(new QGroupBox(" Flags ", this), "flagsGroup", {8, 62, 422, 84});
+    flagsGroup_ = Named(new QGroupBox(" Flags "), "flagsGroup");
     const QStringList noYes = FlagItems(kNoYesNames);
-    privateBox =
-        PlaceControl(new QCheckBox("Private", flagsGroup), "privateBox", {16, 21, 81, kRowHeight});
-    privateList =
-        PlaceControl(PickOnlyList(noYes, flagsGroup), "privateList", {110, 17, 97, kListHeight});
-    originalBox = PlaceControl(new QCheckBox("Original", flagsGroup), "originalBox",
-                               {224, 21, 65, kRowHeight});
-    originalList =
-        PlaceControl(PickOnlyList(noYes, flagsGroup), "originalList", {312, 17, 97, kListHeight});
-    copyrightBox = PlaceControl(new QCheckBox("Copyrighted", flagsGroup), "copyrightBox",
-                                {16, 54, 89, kRowHeight});
-    copyrightList =
-        PlaceControl(PickOnlyList(noYes, flagsGroup), "copyrightList", {110, 50, 97, kListHeight});
-    emphasisBox = PlaceControl(new QCheckBox("Emphasis", flagsGroup), "emphasisBox",
-                               {224, 54, 81, kRowHeight});
-    emphasisList = PlaceControl(PickOnlyList(FlagItems(kEmphasisNames), flagsGroup), "emphasisList",
-                                {312, 50, 97, kListHeight});
+    privateBox_ = Named(new QCheckBox("Private"), "privateBox");
+    privateList_ = PickOnlyList("privateList", noYes);
+    originalBox_ = Named(new QCheckBox("Original"), "originalBox");
+    originalList_ = PickOnlyList("originalList", noYes);
+    copyrightBox_ = Named(new QCheckBox("Copyrighted"), "copyrightBox");
+    copyrightList_ = PickOnlyList("copyrightList", noYes);
+    emphasisBox_ = Named(new QCheckBox("Emphasis"), "emphasisBox");
+    emphasisList_ = PickOnlyList("emphasisList", FlagItems(kEmphasisNames));
 
-    keepTimeStampsBox = PlaceControl(new QCheckBox("Don't update time stamps", this),
-                                     "keepTimeStampsBox", {16, 158, 177, kRowHeight});
-    removeItemsBox = PlaceControl(new QCheckBox("Remove succesful items from the list box", this),
-                                  "removeItemsBox", {16, 181, 273, kRowHeight});
-    checkItemsBox = PlaceControl(new QCheckBox("Check listed Items by default", this),
-                                 "checkItemsBox", {16, 202, 209, kRowHeight});
-    subFoldersBox = PlaceControl(new QCheckBox("Search files in Sub-directories.", this),
-                                 "subFoldersBox", {16, 224, 216, kRowHeight});
-    noErrorPromptBox = PlaceControl(new QCheckBox("Don't show error dialog.", this),
-                                    "noErrorPromptBox", {16, 244, 209, kRowHeight});
-    okButton =
-        PlaceControl(PlainButton("&OK", this), "okButton", {355, 199, 75, kSettingsButtonHeight});
-    cancelButton = PlaceControl(PlainButton("&Cancel", this), "cancelButton",
-                                {356, 231, 75, kSettingsButtonHeight});
+    keepTimeStampsBox_ = Named(new QCheckBox("Don't update time stamps"), "keepTimeStampsBox");
+    removeItemsBox_ =
+        Named(new QCheckBox("Remove succesful items from the list box"), "removeItemsBox");
+    checkItemsBox_ = Named(new QCheckBox("Check listed Items by default"), "checkItemsBox");
+    subFoldersBox_ = Named(new QCheckBox("Search files in Sub-directories."), "subFoldersBox");
+    noErrorPromptBox_ = Named(new QCheckBox("Don't show error dialog."), "noErrorPromptBox");
+    okButton_ = PlainButton("okButton", "&OK");
+    cancelButton_ = PlainButton("cancelButton", "&Cancel");
 
     for (const FlagRow& row : flagRows()) {
         QComboBox* list = row.list;
         connect(row.box, &QCheckBox::toggled, list, &QComboBox::setEnabled);
+        list->setAccessibleName(row.box->text());
     }
-    connect(okButton, &QPushButton::clicked, this, &BatchSettingsDialog::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &BatchSettingsDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &BatchSettingsDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &BatchSettingsDialog::reject);
+}
+
+QLayout* BatchSettingsDialog::createLayout() {
+    // The two choices side by side, the second one from the middle.
+    auto* scope = new QHBoxLayout(scopeGroup_);
+    scope->setContentsMargins(8, 2, 8, 6);
+    scope->addWidget(firstFrameOnlyButton_, 1);
+    scope->addWidget(allFramesButton_, 1);
+
+    // Two flags to a row, each list right of its check box.
+    auto* flags = new QGridLayout(flagsGroup_);
+    flags->setContentsMargins(8, 2, 12, 8);
+    flags->setHorizontalSpacing(6);
+    flags->setVerticalSpacing(8);
+    flags->setColumnMinimumWidth(0, kFirstBoxColumn);
+    flags->setColumnMinimumWidth(1, kListWidth + kListGap);
+    flags->setColumnMinimumWidth(2, kSecondBoxColumn);
+    flags->setColumnStretch(4, 1);
+    const std::array<FlagRow, 4> rows = flagRows();
+    for (int i = 0; i < 4; ++i) {
+        const int column = (i % 2) * 2;
+        flags->addWidget(rows[i].box, i / 2, column);
+        flags->addWidget(rows[i].list, i / 2, column + 1, Qt::AlignLeft);
+    }
+
+    auto* options = new QVBoxLayout;
+    options->setContentsMargins(8, 0, 0, 0);
+    options->setSpacing(0);
+    for (QCheckBox* box :
+         {keepTimeStampsBox_, removeItemsBox_, checkItemsBox_, subFoldersBox_, noErrorPromptBox_}) {
+        options->addWidget(box);
+    }
+
+    // OK and Cancel at the bottom right, beside the lower options.
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addSpacing(4);
+    buttons->addWidget(cancelButton_);
+    buttons->addSpacing(8);
+
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(options);
+    lower->addStretch();
+    lower->addLayout(buttons);
+
+    auto* contents = new QVBoxLayout;
+    contents->setContentsMargins(8, 8, 15, 8);
+    contents->setSpacing(6);
+    contents->addWidget(scopeGroup_);
+    contents->addWidget(flagsGroup_);
+    contents->addLayout(lower, 1);
+    return contents;
 }
 
 std::array<BatchSettingsDialog::FlagRow, 4> BatchSettingsDialog::flagRows() const {
     return {{
-        {privateBox, privateList, &RewriteChoices::setPrivate, &RewriteChoices::privateIndex},
-        {originalBox, originalList, &RewriteChoices::setOriginal, &RewriteChoices::originalIndex},
-        {copyrightBox, copyrightList, &RewriteChoices::setCopyrighted,
+        {privateBox_, privateList_, &RewriteChoices::setPrivate, &RewriteChoices::privateIndex},
+        {originalBox_, originalList_, &RewriteChoices::setOriginal, &RewriteChoices::originalIndex},
+        {copyrightBox_, copyrightList_, &RewriteChoices::setCopyrighted,
          &RewriteChoices::copyrightedIndex},
-        {emphasisBox, emphasisList, &RewriteChoices::setEmphasis, &RewriteChoices::emphasisIndex},
+        {emphasisBox_, emphasisList_, &RewriteChoices::setEmphasis, &RewriteChoices::emphasisIndex},
     }};
 }
 
 void BatchSettingsDialog::onOkClicked() {
     RewriteChoices& choices = settings_.choices;
-    choices.firstFrameOnly = firstFrameOnlyButton->isChecked();
-    choices.keepTimeStamps = keepTimeStampsBox->isChecked();
-    settings_.removeItems = removeItemsBox->isChecked();
-    settings_.checkItems = checkItemsBox->isChecked();
-    settings_.subFolders = subFoldersBox->isChecked();
-    settings_.noErrorPrompt = noErrorPromptBox->isChecked();
+    choices.firstFrameOnly = firstFrameOnlyButton_->isChecked();
+    choices.keepTimeStamps = keepTimeStampsBox_->isChecked();
+    settings_.removeItems = removeItemsBox_->isChecked();
+    settings_.checkItems = checkItemsBox_->isChecked();
+    settings_.subFolders = subFoldersBox_->isChecked();
+    settings_.noErrorPrompt = noErrorPromptBox_->isChecked();
     for (const FlagRow& row : flagRows()) {
         choices.*row.on = row.box->isChecked();
         choices.*row.value = row.list->currentIndex();
@@ -136,13 +193,13 @@ void BatchSettingsDialog::showEvent(QShowEvent* event) {
     // At its design place on the screen, not centred.
     PlaceFrameAt(*this, QPoint(397, 65));
     const RewriteChoices& choices = settings_.choices;
-    firstFrameOnlyButton->setChecked(choices.firstFrameOnly);
-    allFramesButton->setChecked(!choices.firstFrameOnly);
-    keepTimeStampsBox->setChecked(choices.keepTimeStamps);
-    removeItemsBox->setChecked(settings_.removeItems);
-    checkItemsBox->setChecked(settings_.checkItems);
-    subFoldersBox->setChecked(settings_.subFolders);
-    noErrorPromptBox->setChecked(settings_.noErrorPrompt);
+    firstFrameOnlyButton_->setChecked(choices.firstFrameOnly);
+    allFramesButton_->setChecked(!choices.firstFrameOnly);
+    keepTimeStampsBox_->setChecked(choices.keepTimeStamps);
+    removeItemsBox_->setChecked(settings_.removeItems);
+    checkItemsBox_->setChecked(settings_.checkItems);
+    subFoldersBox_->setChecked(settings_.subFolders);
+    noErrorPromptBox_->setChecked(settings_.noErrorPrompt);
     for (const FlagRow& row : flagRows()) {
         row.box->setChecked(choices.*row.on);
         // A box already in that state sends no toggle.

@@ -27,25 +27,25 @@ class BatchSettingsDialog : public QDialog {
     // settings: the options edited, read at every showing.
     BatchSettingsDialog(BatchSettings& settings, QWidget* parent = nullptr);
 
-    QGroupBox* scopeGroup;
-    QRadioButton* firstFrameOnlyButton;
-    QRadioButton* allFramesButton;
-    QGroupBox* flagsGroup;
-    QCheckBox* privateBox;
-    QComboBox* privateList;
-    QCheckBox* originalBox;
-    QComboBox* originalList;
-    QCheckBox* copyrightBox;
-    QComboBox* copyrightList;
-    QCheckBox* emphasisBox;
-    QComboBox* emphasisList;
-    QCheckBox* keepTimeStampsBox;
-    QCheckBox* removeItemsBox;
-    QCheckBox* checkItemsBox;
-    QCheckBox* subFoldersBox;
-    QCheckBox* noErrorPromptBox;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QGroupBox* scopeGroup() const { return scopeGroup_; }
+    QRadioButton* firstFrameOnlyButton() const { return firstFrameOnlyButton_; }
+    QRadioButton* allFramesButton() const { return allFramesButton_; }
+    QGroupBox* flagsGroup() const { return flagsGroup_; }
+    QCheckBox* privateBox() const { return privateBox_; }
+    QComboBox* privateList() const { return privateList_; }
+    QCheckBox* originalBox() const { return originalBox_; }
+    QComboBox* originalList() const { return originalList_; }
+    QCheckBox* copyrightBox() const { return copyrightBox_; }
+    QComboBox* copyrightList() const { return copyrightList_; }
+    QCheckBox* emphasisBox() const { return emphasisBox_; }
+    QComboBox* emphasisList() const { return emphasisList_; }
+    QCheckBox* keepTimeStampsBox() const { return keepTimeStampsBox_; }
+    QCheckBox* removeItemsBox() const { return removeItemsBox_; }
+    QCheckBox* checkItemsBox() const { return checkItemsBox_; }
+    QCheckBox* subFoldersBox() const { return subFoldersBox_; }
+    QCheckBox* noErrorPromptBox() const { return noErrorPromptBox_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
     void onOkClicked();
     void reject() override;
@@ -64,8 +64,28 @@ class BatchSettingsDialog : public QDialog {
     };
 
     void createControls();
+    QLayout* createLayout();
     std::array<FlagRow, 4> flagRows() const;
 
+    QGroupBox* scopeGroup_;
+    QRadioButton* firstFrameOnlyButton_;
+    QRadioButton* allFramesButton_;
+    QGroupBox* flagsGroup_;
+    QCheckBox* privateBox_;
+    QComboBox* privateList_;
+    QCheckBox* originalBox_;
+    QComboBox* originalList_;
+    QCheckBox* copyrightBox_;
+    QComboBox* copyrightList_;
+    QCheckBox* emphasisBox_;
+    QComboBox* emphasisList_;
+    QCheckBox* keepTimeStampsBox_;
+    QCheckBox* removeItemsBox_;
+    QCheckBox* checkItemsBox_;
+    QCheckBox* subFoldersBox_;
+    QCheckBox* noErrorPromptBox_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     BatchSettings& settings_;
 };
 

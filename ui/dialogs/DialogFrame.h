@@ -2,29 +2,26 @@
 #pragma once
 
 #include <QDialog>
-#include <QRect>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QSize>
 #include <QString>
 
 namespace velmora {
 
-// The frame every small dialog of the program shares: Arial 12 pixels high,
-// an object name, a caption and a fixed client size. Dialog sizes are set here
-// and grown only where a text would not fit (DialogFit).
+// What every small dialog of the program shares: Arial 12 pixels high, an
+// object name, a caption, and a layout that makes the dialog at least its
+// designed client size and otherwise as large as its texts need in the font,
+// scale and style it got. The user cannot resize it.
 void ApplyDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
-                      QSize clientSize);
+                      QSize clientSize, QLayout* contents);
 
-// Gives a control its object name and its place in the dialog.
-template <typename Control> Control* PlaceControl(Control* control, const char* name, QRect place) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(place);
-    return control;
-}
+// A row or column of buttons in the order they are added (left to right, top
+// to bottom), whatever order the desktop's own dialogs use.
+QDialogButtonBox* ButtonsInOrder(Qt::Orientation orientation);
 
-// Put the window's outer frame, title bar included, centred on the screen's
-// available area, or with its top left corner at a point of the screen, the
-// same at every showing. Called when the window is shown.
-void CenterOnScreen(QWidget& window);
-void PlaceFrameAt(QWidget& window, QPoint topLeft);
+// Adds a named button with its role to the box.
+QPushButton* AddButton(QDialogButtonBox& buttons, const char* objectName, const QString& text,
+                       QDialogButtonBox::ButtonRole role);
 
 } // namespace velmora

@@ -1,35 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FrameScopeDialog.h"
 
-#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "editor/MessageDialogDesign.h"
+#include "widgets/WindowPlacement.h"
 
+#include <QHBoxLayout>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace velmora {
 
 FrameScopeDialog::FrameScopeDialog(bool& firstFrameOnly, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       firstFrameOnly_(firstFrameOnly) {
-    ApplyDialogFrame(*this, "frameScopeDialog", "Frame Setting", QSize(308, 91));
-    scopeGroup = PlaceControl(new QGroupBox(" Rewrites ", this), "scopeGroup", {8, 6, 201, 77});
-    firstFrameOnlyButton = PlaceControl(new QRadioButton("The First Frame Only", scopeGroup),
-                                        "firstFrameOnlyButton", {16, 22, 177, 20});
-    allFramesButton = PlaceControl(new QRadioButton("All Frames", scopeGroup), "allFramesButton",
-                                   {16, 48, 177, 20});
-    firstFrameOnlyButton->setChecked(true);
-    okButton = PlaceControl(new QPushButton("&OK", this), "okButton", {222, 12, 75, 25});
-    cancelButton =
-        PlaceControl(new QPushButton("&Cancel", this), "cancelButton", {222, 48, 75, 25});
-    okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &FrameScopeDialog::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &FrameScopeDialog::reject);
-    FitToTexts(*this);
+    scopeGroup_ = new QGroupBox(" Rewrites ");
+    scopeGroup_->setObjectName("scopeGroup");
+    firstFrameOnlyButton_ = new QRadioButton("The First Frame Only");
+    firstFrameOnlyButton_->setObjectName("firstFrameOnlyButton");
+    firstFrameOnlyButton_->setChecked(true);
+    allFramesButton_ = new QRadioButton("All Frames");
+    allFramesButton_->setObjectName("allFramesButton");
+    auto* choices = new QVBoxLayout(scopeGroup_);
+    choices->setContentsMargins(8, 4, 8, 4);
+    choices->addWidget(firstFrameOnlyButton_);
+    choices->addWidget(allFramesButton_);
+
+    QDialogButtonBox* buttons = ButtonsInOrder(Qt::Vertical);
+    okButton_ = AddButton(*buttons, "okButton", "&OK", QDialogButtonBox::AcceptRole);
+    cancelButton_ = AddButton(*buttons, "cancelButton", "&Cancel", QDialogButtonBox::RejectRole);
+    connect(okButton_, &QPushButton::clicked, this, &FrameScopeDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &FrameScopeDialog::reject);
+
+    auto* contents = new QHBoxLayout;
+    contents->setContentsMargins(8, 6, 10, 6);
+    contents->setSpacing(12);
+    contents->addWidget(scopeGroup_, 1);
+    contents->addWidget(buttons);
+    ApplyDialogFrame(*this, "frameScopeDialog", "Frame Setting", QSize(308, 91), contents);
 }
 
 void FrameScopeDialog::onOkClicked() {
-    firstFrameOnly_ = firstFrameOnlyButton->isChecked();
+    firstFrameOnly_ = firstFrameOnlyButton_->isChecked();
     done(DialogResult::kOk);
 }
 
@@ -43,8 +55,10 @@ void FrameScopeDialog::showEvent(QShowEvent* event) {
         return;
     }
     CenterOnScreen(*this);
-    firstFrameOnlyButton->setChecked(firstFrameOnly_);
-    allFramesButton->setChecked(!firstFrameOnly_);
+    // A button that had the focus at the last showing took its place.
+    okButton_->setDefault(true);
+    firstFrameOnlyButton_->setChecked(firstFrameOnly_);
+    allFramesButton_->setChecked(!firstFrameOnly_);
 }
 
 } // namespace velmora

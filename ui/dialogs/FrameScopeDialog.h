@@ -18,11 +18,10 @@ class FrameScopeDialog : public QDialog {
     // firstFrameOnly: the setting edited, read at every showing.
     FrameScopeDialog(bool& firstFrameOnly, QWidget* parent = nullptr);
 
-    QGroupBox* scopeGroup;
-    QRadioButton* firstFrameOnlyButton;
-    QRadioButton* allFramesButton;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QRadioButton* firstFrameOnlyButton() const { return firstFrameOnlyButton_; }
+    QRadioButton* allFramesButton() const { return allFramesButton_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
     void onOkClicked();
     void reject() override;
@@ -31,6 +30,11 @@ class FrameScopeDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    QGroupBox* scopeGroup_;
+    QRadioButton* firstFrameOnlyButton_;
+    QRadioButton* allFramesButton_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     bool& firstFrameOnly_;
 };
 

@@ -1,85 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/MessageDialog.h"
 
-#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "widgets/PathText.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace velmora {
 
 namespace {
 
-constexpr int kMargin = 8;
-constexpr int kLineHeight = 16;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
-constexpr int kButtonGap = 6;
+QDialogButtonBox::ButtonRole RoleOf(const MessageDialogDesign& design, size_t index) {
+    if (static_cast<int>(index) == design.cancelButton) {
+        return QDialogButtonBox::RejectRole;
+    }
+    switch (design.buttons[index].result) {
+    case DialogResult::kYes:
+        return QDialogButtonBox::YesRole;
+    case DialogResult::kNo:
+        return QDialogButtonBox::NoRole;
+    default:
+        return QDialogButtonBox::AcceptRole;
+    }
+}
 
 } // namespace
 
 MessageDialog::MessageDialog(MessageDialogKind kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       design_(DesignOf(kind)) {
-    ApplyDialogFrame(*this, design_.objectName.c_str(), QString::fromStdString(design_.caption),
-                     QSize(design_.clientWidth, design_.clientHeight));
-
+    auto* contents = new QVBoxLayout;
+    contents->setContentsMargins(8, 8, 8, 8);
+    contents->setSpacing(0);
     for (size_t i = 0; i < design_.lines.size(); ++i) {
-        auto* label = new QLabel(QString::fromStdString(design_.lines[i]), this);
+        auto* label = new QLabel(QString::fromStdString(design_.lines[i]));
         label->setObjectName(QStringLiteral("line%1").arg(i + 1));
-        label->setGeometry(kMargin, kMargin + static_cast<int>(i) * kLineHeight,
-                           width() - 2 * kMargin, kLineHeight);
+        contents->addWidget(label);
         labels_.push_back(label);
     }
+    contents->addStretch();
+    contents->addSpacing(6);
 
-    const int y = height() - kMargin - kButtonHeight;
+    QDialogButtonBox* row = ButtonsInOrder(Qt::Horizontal);
+    row->setCenterButtons(true);
     for (size_t i = 0; i < design_.buttons.size(); ++i) {
         const DialogButton& design = design_.buttons[i];
-        auto* button = new QPushButton(QString::fromStdString(design.caption), this);
-        button->setObjectName(QString::fromStdString(design.objectName));
-        button->setGeometry(0, y, kButtonWidth, kButtonHeight);
+        QPushButton* button = AddButton(*row, design.objectName.c_str(),
+                                        QString::fromStdString(design.caption), RoleOf(design_, i));
         button->setDefault(static_cast<int>(i) == design_.defaultButton);
         const int result = design.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         buttons_.push_back(button);
     }
-    centreButtons();
-}
-
-void MessageDialog::centreButtons() {
-    int rowWidth = -kButtonGap;
-    for (const QPushButton* button : buttons_) {
-        rowWidth += button->width() + kButtonGap;
-    }
-    int x = (width() - rowWidth) / 2;
-    for (QPushButton* button : buttons_) {
-        button->move(x, button->y());
-        x += button->width() + kButtonGap;
-    }
-}
-
-void MessageDialog::fitToTexts() {
-    // A line wider than the screen (a long file name) is cut rather than
-    // pushing the buttons off the screen.
-    int widest = QWIDGETSIZE_MAX;
-    if (const QScreen* where = screen()) {
-        widest = where->availableGeometry().width() - 2 * kMargin;
-    }
-    for (QLabel* label : labels_) {
-        GrowWidth(*label, std::min(label->sizeHint().width(), widest));
-        GrowHeight(*label, label->sizeHint().height());
-    }
-    for (QPushButton* button : buttons_) {
-        GrowWidth(*button, TextWidth(*button));
-    }
-    for (QLabel* label : labels_) {
-        label->resize(width() - 2 * kMargin, label->height());
-    }
-    centreButtons();
+    contents->addWidget(row);
+    ApplyDialogFrame(*this, design_.objectName.c_str(), QString::fromStdString(design_.caption),
+                     QSize(design_.clientWidth, design_.clientHeight), contents);
 }
 
 int MessageDialog::exec(const DialogShowing& showing) {
@@ -112,7 +91,6 @@ void MessageDialog::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    fitToTexts();
     CenterOnScreen(*this);
     buttons_.at(design_.defaultButton)->setFocus();
     if (design_.beepOnShow) {

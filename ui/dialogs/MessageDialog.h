@@ -12,8 +12,8 @@
 namespace velmora {
 
 // A small message dialog built from its design: text lines at the top left,
-// a row of buttons below them, a fixed size (grown where a font wider than the
-// intended one needs it), no close box. Each button closes the dialog with its
+// a row of buttons below them, at least the designed size and as large as
+// its texts need, no close box. Each button closes the dialog with its
 // result; Enter presses the default button and Esc the cancel button where
 // there is one.
 class MessageDialog : public QDialog {
@@ -40,11 +40,6 @@ class MessageDialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // Grows the dialog where its lines or buttons do not fit in the font it
-    // got; the buttons stay a centred row.
-    void fitToTexts();
-    void centreButtons();
-
     const MessageDialogDesign& design_;
     std::vector<QLabel*> labels_;
     std::vector<QPushButton*> buttons_;

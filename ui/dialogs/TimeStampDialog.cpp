@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/TimeStampDialog.h"
 
-#include "dialogs/DialogFit.h"
 #include "dialogs/DialogFrame.h"
 #include "editor/MessageDialogDesign.h"
+#include "widgets/WindowPlacement.h"
 
+#include <QHBoxLayout>
 #include <QShowEvent>
 
 namespace velmora {
@@ -13,20 +14,25 @@ TimeStampDialog::TimeStampDialog(bool& keepTimeStamps, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       keepTimeStamps_(keepTimeStamps) {
-    ApplyDialogFrame(*this, "timeStampDialog", "Other Setting", QSize(288, 78));
-    keepTimeStampsBox = PlaceControl(new QCheckBox("Don't update time stamp", this),
-                                     "keepTimeStampsBox", {12, 28, 180, 20});
-    okButton = PlaceControl(new QPushButton("&OK", this), "okButton", {204, 10, 75, 25});
-    cancelButton =
-        PlaceControl(new QPushButton("&Cancel", this), "cancelButton", {204, 44, 75, 25});
-    okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &TimeStampDialog::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &TimeStampDialog::reject);
-    FitToTexts(*this);
+    keepTimeStampsBox_ = new QCheckBox("Don't update time stamp");
+    keepTimeStampsBox_->setObjectName("keepTimeStampsBox");
+
+    QDialogButtonBox* buttons = ButtonsInOrder(Qt::Vertical);
+    okButton_ = AddButton(*buttons, "okButton", "&OK", QDialogButtonBox::AcceptRole);
+    cancelButton_ = AddButton(*buttons, "cancelButton", "&Cancel", QDialogButtonBox::RejectRole);
+    connect(okButton_, &QPushButton::clicked, this, &TimeStampDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &TimeStampDialog::reject);
+
+    auto* contents = new QHBoxLayout;
+    contents->setContentsMargins(12, 8, 10, 8);
+    contents->setSpacing(12);
+    contents->addWidget(keepTimeStampsBox_, 1);
+    contents->addWidget(buttons);
+    ApplyDialogFrame(*this, "timeStampDialog", "Other Setting", QSize(288, 78), contents);
 }
 
 void TimeStampDialog::onOkClicked() {
-    keepTimeStamps_ = keepTimeStampsBox->isChecked();
+    keepTimeStamps_ = keepTimeStampsBox_->isChecked();
     done(DialogResult::kOk);
 }
 
@@ -40,7 +46,9 @@ void TimeStampDialog::showEvent(QShowEvent* event) {
         return;
     }
     CenterOnScreen(*this);
-    keepTimeStampsBox->setChecked(keepTimeStamps_);
+    // A button that had the focus at the last showing took its place.
+    okButton_->setDefault(true);
+    keepTimeStampsBox_->setChecked(keepTimeStamps_);
 }
 
 } // namespace velmora

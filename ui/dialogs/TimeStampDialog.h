@@ -17,9 +17,9 @@ class TimeStampDialog : public QDialog {
     // keepTimeStamps: the setting edited, read at every showing.
     TimeStampDialog(bool& keepTimeStamps, QWidget* parent = nullptr);
 
-    QCheckBox* keepTimeStampsBox;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QCheckBox* keepTimeStampsBox() const { return keepTimeStampsBox_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
     void onOkClicked();
     void reject() override;
@@ -28,6 +28,9 @@ class TimeStampDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    QCheckBox* keepTimeStampsBox_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     bool& keepTimeStamps_;
 };
 

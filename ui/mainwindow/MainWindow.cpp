@@ -10,6 +10,7 @@
 #include "widgets/FlagItems.h"
 #include "widgets/FocusedWheel.h"
 #include "widgets/ListMark.h"
+#include "widgets/PaletteIcon.h"
 #include "widgets/PathFieldFont.h"
 #include "widgets/PathText.h"
 #include "widgets/WindowPlacement.h"
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolTip>
 
 // Resources compiled into a static library are registered by hand, once.
 static void InitMainWindowResources() {
@@ -101,14 +103,21 @@ void MainWindow::createActions() {
         design.action->setShortcut(design.shortcut);
         design.action->setToolTip(design.hint);
         if (design.icon != nullptr) {
-            design.action->setIcon(QIcon(design.icon));
+            iconActions_.emplace_back(design.action, design.icon);
         }
         // Menu items show no images.
         design.action->setIconVisibleInMenu(false);
         connect(design.action, &QAction::triggered, this, design.slot);
     }
+    updateIcons();
     // The Save menu item and tool button start disabled, until a file is open.
     saveAction->setEnabled(false);
+}
+
+void MainWindow::updateIcons() {
+    for (const auto& [action, resource] : iconActions_) {
+        action->setIcon(PaletteIcon(resource, palette()));
+    }
 }
 
 void MainWindow::createMenu() {
@@ -250,6 +259,13 @@ void MainWindow::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        updateIcons();
+    }
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     fitHeightToToolArea();
@@ -260,8 +276,17 @@ void MainWindow::openFromCommandLine() {
     editor_.OpenFromCommandLine(commandLine_);
 }
 
+void MainWindow::closeForSignal() {
+    closingForSignal_ = true;
+    // A close already under way waits for its question, which the program's
+    // end answers with Cancel: the settings are saved here instead.
+    if (!close()) {
+        saveSettings();
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!editor_.MayClose()) {
+    if (!closingForSignal_ && !editor_.MayClose()) {
         event->ignore();
         return;
     }
@@ -349,6 +374,17 @@ std::optional<std::string> MainWindow::RunOpenDialog(const std::string& initialF
 
 void MainWindow::SetPathText(const std::string& path) {
     pathField->setText(PathToText(path));
+}
+
+// The window's height leaves no room for a status line: the note stays as
+// the path field's tool tip, and pops up there once when it is new.
+void MainWindow::SetNote(const std::string& text) {
+    const QString note = QString::fromLocal8Bit(text);
+    pathField->setToolTip(note);
+    pathField->setAccessibleDescription(note);
+    if (!note.isEmpty()) {
+        QToolTip::showText(pathField->mapToGlobal(QPoint(0, pathField->height())), note, pathField);
+    }
 }
 
 void MainWindow::EnableFlagLists(bool enabled) {

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -87,7 +88,14 @@ class MainWindow : public QMainWindow, private EditorView {
     // the screen, so that its stored place is that of the outer frame.
     void setVisible(bool visible) override;
 
+    // The program is told to end (a signal): the window closes as its close
+    // box closes it, but cannot ask first. Unsaved flag changes are dropped,
+    // the file stays as it is on disk, and the settings are saved.
+    void closeForSignal();
+
   protected:
+    // A new palette, a dark one say, draws the tool bar's icons anew.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -98,6 +106,8 @@ class MainWindow : public QMainWindow, private EditorView {
     void createMenu();
     void createToolArea();
     void createOpenDialog();
+    // The tool bar's icons in the palette's colours.
+    void updateIcons();
 
     // Height rule: the window is as high as its menu bar and tool area, never
     // more nor less, and never wider than the screen.
@@ -113,6 +123,7 @@ class MainWindow : public QMainWindow, private EditorView {
     int ShowDialog(const DialogShowing& showing) override;
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder) override;
     void SetPathText(const std::string& path) override;
+    void SetNote(const std::string& text) override;
     void EnableFlagLists(bool enabled) override;
     void EnableSave(bool enabled) override;
     void SelectFlag(FlagList list, int index) override;
@@ -123,9 +134,12 @@ class MainWindow : public QMainWindow, private EditorView {
     FrameScopeDialog* frameScopeDialog_;
     TimeStampDialog* timeStampDialog_;
     AboutBox* aboutBox_;
+    // The actions with an icon, and its resource.
+    std::vector<std::pair<QAction*, QString>> iconActions_;
     std::function<void()> multipleCommand_;
     std::vector<std::string> commandLine_;
     bool shown_ = false;
+    bool closingForSignal_ = false;
 };
 
 } // namespace velmora

@@ -11,46 +11,62 @@
 
 namespace velmora {
 
+namespace {
+
+// Qt's chooser as a part of the dialog rather than a window of its own. As a
+// dialog it takes Enter and Esc in its lists and fields for itself and would
+// hide, leaving the rest of the dialog empty: its end is the dialog's end.
+class EmbeddedFontChooser : public QFontDialog {
+  public:
+    explicit EmbeddedFontChooser(QDialog& owner) : QFontDialog(&owner), owner_(owner) {
+        setWindowFlags(Qt::Widget);
+        setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    }
+
+    void done(int result) override { owner_.done(result); }
+
+  private:
+    QDialog& owner_;
+};
+
+} // namespace
+
 FontColourDialog::FontColourDialog(const QFont& font, const QColor& colour, QWidget* parent)
     : QDialog(parent), colour_(colour) {
     setObjectName("fontDialog");
     setWindowTitle("Font");
 
-    // Qt's own chooser, a part of this dialog rather than a window of its own.
-    fontChooser = new QFontDialog(this);
-    fontChooser->setObjectName("fontChooser");
-    fontChooser->setWindowFlags(Qt::Widget);
-    fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    fontChooser->setCurrentFont(font);
-    shownFont_ = fontChooser->currentFont();
-    // Esc in the chooser would close only the chooser.
-    connect(fontChooser, &QDialog::rejected, this, &QDialog::reject);
+    fontChooser_ = new EmbeddedFontChooser(*this);
+    fontChooser_->setObjectName("fontChooser");
+    fontChooser_->setCurrentFont(font);
+    shownFont_ = fontChooser_->currentFont();
 
-    colourButton = new QPushButton("&Colour...");
-    colourButton->setObjectName("colourButton");
-    colourButton->setAutoDefault(false);
-    connect(colourButton, &QPushButton::clicked, this, &FontColourDialog::onColourClicked);
+    colourButton_ = new QPushButton("&Colour...");
+    colourButton_->setObjectName("colourButton");
+    colourButton_->setAutoDefault(false);
+    connect(colourButton_, &QPushButton::clicked, this, &FontColourDialog::onColourClicked);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    okButton = buttons->button(QDialogButtonBox::Ok);
-    okButton->setObjectName("okButton");
-    cancelButton = buttons->button(QDialogButtonBox::Cancel);
-    cancelButton->setObjectName("cancelButton");
+    okButton_ = buttons->button(QDialogButtonBox::Ok);
+    okButton_->setObjectName("okButton");
+    okButton_->setDefault(true);
+    cancelButton_ = buttons->button(QDialogButtonBox::Cancel);
+    cancelButton_->setObjectName("cancelButton");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* lower = new QHBoxLayout;
-    lower->addWidget(colourButton);
+    lower->addWidget(colourButton_);
     lower->addStretch();
     lower->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fontChooser);
+    layout->addWidget(fontChooser_);
     layout->addLayout(lower);
     showColour();
 }
 
 QFont FontColourDialog::selectedFont() const {
-    return fontChooser->currentFont();
+    return fontChooser_->currentFont();
 }
 
 void FontColourDialog::setColour(const QColor& colour) {
@@ -69,7 +85,7 @@ void FontColourDialog::onColourClicked() {
 void FontColourDialog::showColour() {
     QPixmap swatch(16, 16);
     swatch.fill(colour_);
-    colourButton->setIcon(swatch);
+    colourButton_->setIcon(swatch);
 }
 
 } // namespace velmora

@@ -12,7 +12,8 @@ namespace velmora {
 
 // The Font command's dialog: Qt's font chooser with a colour button beside
 // it, as the path field keeps a text colour too. It tells what the user
-// changed, so that what was not touched is kept as stored.
+// changed, so that what was not touched is kept as stored. Enter anywhere in
+// it stands for OK and Esc for Cancel.
 class FontColourDialog : public QDialog {
     Q_OBJECT
 
@@ -29,10 +30,10 @@ class FontColourDialog : public QDialog {
     // Takes colour as the user's pick and shows it on the button.
     void setColour(const QColor& colour);
 
-    QFontDialog* fontChooser;
-    QPushButton* colourButton;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QFontDialog* fontChooser() const { return fontChooser_; }
+    QPushButton* colourButton() const { return colourButton_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
     // Asks for a colour in Qt's colour dialog.
     void onColourClicked();
@@ -40,6 +41,10 @@ class FontColourDialog : public QDialog {
   private:
     void showColour();
 
+    QFontDialog* fontChooser_;
+    QPushButton* colourButton_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     QFont shownFont_;
     QColor colour_;
     bool colourChosen_ = false;

@@ -7,12 +7,6 @@ class QComboBox;
 
 namespace velmora {
 
-// Contrast ratio of two colours by their relative luminance, 1 (none) to 21
-// (black on white).
-double ContrastRatio(const QColor& first, const QColor& second);
-// Black or white, whichever reads better on background.
-QColor TextColourOn(const QColor& background);
-
 // Paints the closed list in a plain mark colour with a text colour that reads
 // on it. Only the box itself takes the colours: its drop-down keeps the
 // palette's own colours, highlight and all.

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/DialogFit.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/BatchSettingsDialog.h"
 #include "dialogs/FrameScopeDialog.h"
@@ -9,7 +8,6 @@
 #include "tests/ui/GuiSteps.h"
 
 #include <QComboBox>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyleOptionGroupBox>
@@ -27,7 +25,7 @@ namespace {
 // group's title runs into its controls.
 void ExpectTextsFit(QWidget& window) {
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (control->isWindow() || control->window() != &window) {
+        if (control->isWindow() || control->window() != &window || !control->isVisible()) {
             continue;
         }
         SCOPED_TRACE(control->objectName().toStdString() + " of " +
@@ -36,13 +34,12 @@ void ExpectTextsFit(QWidget& window) {
         EXPECT_TRUE(inside.contains(control->geometry()))
             << control->geometry().x() << "," << control->geometry().y() << " " << control->width()
             << "x" << control->height();
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-            EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
-        } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
             ExpectEveryItemFits(list);
-        } else if (qobject_cast<QAbstractButton*>(control) != nullptr) {
-            EXPECT_GE(control->width(), TextWidth(*control));
+        } else if (qobject_cast<QLabel*>(control) != nullptr ||
+                   qobject_cast<QAbstractButton*>(control) != nullptr) {
+            EXPECT_GE(control->width(), control->sizeHint().width());
+            EXPECT_GE(control->height(), control->minimumSizeHint().height());
         } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
             QStyleOptionGroupBox option;
             option.initFrom(group);
@@ -64,44 +61,55 @@ void ExpectTextsFit(QWidget& window) {
     }
 }
 
-// Arial where it is installed (or its metric twin), else a wider font.
-class DialogFitTest : public ::testing::TestWithParam<const char*> {
-  protected:
-    void SetUp() override {
-        if (GetParam() != nullptr) {
-            QFont::insertSubstitution("Arial", GetParam());
-            QFont arial("Arial");
-            ASSERT_EQ(QFontInfo(arial).family(), GetParam());
-        }
-    }
-    void TearDown() override { QFont::removeSubstitutions("Arial"); }
+struct Look {
+    const char* family; // nullptr: the dialogs' own Arial 12 pixels
+    int pixelSize;
 };
 
-TEST_P(DialogFitTest, EveryDialogShowsItsTextsWhole) {
+// Each dialog in its own font, in a wider one, and in one twice as large (a
+// theme's or scaling's font), given to the dialog after it was built.
+class DialogLayoutTest : public ::testing::TestWithParam<Look> {};
+
+TEST_P(DialogLayoutTest, EveryDialogIsItsDesignedSizeOrAsLargeAsItsTextsNeed) {
     bool setting = false;
     BatchSettings batch;
-    std::vector<std::unique_ptr<QDialog>> dialogs;
-    dialogs.push_back(std::make_unique<FrameScopeDialog>(setting));
-    dialogs.push_back(std::make_unique<TimeStampDialog>(setting));
-    dialogs.push_back(std::make_unique<BatchSettingsDialog>(batch));
-    dialogs.push_back(std::make_unique<AboutBox>());
+    std::vector<std::pair<std::unique_ptr<QDialog>, QSize>> dialogs;
+    dialogs.emplace_back(std::make_unique<FrameScopeDialog>(setting), QSize(308, 91));
+    dialogs.emplace_back(std::make_unique<TimeStampDialog>(setting), QSize(288, 78));
+    dialogs.emplace_back(std::make_unique<BatchSettingsDialog>(batch), QSize(445, 272));
+    dialogs.emplace_back(std::make_unique<AboutBox>(), QSize(360, 114));
     for (MessageDialogKind kind :
          {MessageDialogKind::CannotOpen, MessageDialogKind::Unsupported, MessageDialogKind::Save,
-          MessageDialogKind::RewriteFail, MessageDialogKind::FlagChanged}) {
-        dialogs.push_back(std::make_unique<MessageDialog>(kind));
+          MessageDialogKind::RewriteFail, MessageDialogKind::FlagChanged,
+          MessageDialogKind::ChangedOnDisk}) {
+        const MessageDialogDesign& design = DesignOf(kind);
+        dialogs.emplace_back(std::make_unique<MessageDialog>(kind),
+                             QSize(design.clientWidth, design.clientHeight));
     }
     auto batchError = std::make_unique<MessageDialog>(MessageDialogKind::BatchError);
     batchError->setLine(0, "Cannot rewrite MPEG/Audio header(s) of this file.");
-    dialogs.push_back(std::move(batchError));
+    dialogs.emplace_back(std::move(batchError), QSize(270, 88));
 
-    for (const auto& dialog : dialogs) {
+    for (const auto& [dialog, designed] : dialogs) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        if (GetParam().family != nullptr) {
+            QFont font(GetParam().family);
+            font.setPixelSize(GetParam().pixelSize);
+            dialog->setFont(font);
+        }
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         ExpectTextsFit(*dialog);
+        EXPECT_GE(dialog->width(), designed.width());
+        EXPECT_GE(dialog->height(), designed.height());
+        // The user cannot resize it.
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
         dialog->hide();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, DialogFitTest, ::testing::Values(nullptr, "DejaVu Sans"));
+INSTANTIATE_TEST_SUITE_P(Fonts, DialogLayoutTest,
+                         ::testing::Values(Look{nullptr, 12}, Look{"DejaVu Sans", 12},
+                                           Look{"DejaVu Sans", 24}));
 
 } // namespace
