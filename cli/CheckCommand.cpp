@@ -10,6 +10,7 @@
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunOutput.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 #include "engine/FlagNames.h"
@@ -83,7 +84,8 @@ std::string CountText(const char* name, const std::array<int64_t, N>& counts,
             text += separator;
             text += names[value];
             if (present > 1) {
-                text += " " + std::to_string(counts[value]);
+                text += ' ';
+                text += std::to_string(counts[value]);
             }
             separator = ", ";
         }
@@ -201,7 +203,7 @@ bool Unwalkable(const FrameAudit& audit) {
 }
 
 FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFiles& found,
-                     const CommandLine& command) {
+                     const CommandLine& command, const SkipRule& skip) {
     RewriteResult read = ReadAudioFile(engine, path, false, &found);
     FrameAudit audit;
     if (read.ok()) {
@@ -219,7 +221,7 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFile
         }
     }
     if (!read.ok()) {
-        return FailureReport(path, FailureText(read), read.errorCode, command.json);
+        return skip.Report(path, read, command.json, command.verbosity == Verbosity::Quiet);
     }
     FileReport report;
     const bool healthy = audit.Healthy();
@@ -236,7 +238,7 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFile
 } // namespace
 
 int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
-             const FoundFiles& found, std::ostream& out, std::ostream& err) {
+             const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err) {
     std::vector<std::unique_ptr<AudioFile>> engines;
     for (int i = 0; i < command.jobs; ++i) {
         engines.push_back(std::make_unique<AudioFile>());
@@ -248,7 +250,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
     RunInOrder<FileReport>(
         files.size(), static_cast<size_t>(command.jobs),
         [&](size_t worker, size_t item) {
-            FileReport report = CheckFile(*engines[worker], files[item], found, command);
+            FileReport report = CheckFile(*engines[worker], files[item], found, command, skip);
             engines[worker]->ReleaseImage();
             return report;
         },
@@ -264,7 +266,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
         output.Interrupted();
         return 128 + signal;
     }
-    output.Summary({"healthy", "faulty", "failed"});
+    output.Summary({"healthy", "faulty", "skipped", "failed"});
     return output.Status();
 }
 

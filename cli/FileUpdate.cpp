@@ -8,6 +8,7 @@
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunJournal.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 
@@ -45,10 +46,10 @@ std::string Plural(int64_t n, const char* word) {
 // Gaps named one by one in a line stop at this many.
 constexpr size_t kGapsNamed = 5;
 
-// "2 gaps of junk skipped at byte 83400, 166800"
-std::string GapsText(const std::vector<StreamGap>& gaps) {
+// "2 gaps of junk skipped at byte 83400, 166800"; will is "" or " would be".
+std::string GapsText(const std::vector<StreamGap>& gaps, const char* will) {
     std::string text =
-        Plural(static_cast<int64_t>(gaps.size()), "gap") + " of junk skipped at byte";
+        Plural(static_cast<int64_t>(gaps.size()), "gap") + " of junk" + will + " skipped at byte";
     for (size_t i = 0; i < gaps.size() && i < kGapsNamed; ++i) {
         text += (i == 0 ? " " : ", ") + std::to_string(gaps[i].offset);
     }
@@ -89,6 +90,9 @@ AskedFlags AskedOf(const RewriteChoices& choices) {
 }
 
 FileReport FileUpdate::Failure(const std::string& path, const RewriteResult& result) const {
+    if (options_.skip != nullptr) {
+        return options_.skip->Report(path, result, options_.json, options_.quiet);
+    }
     return Failure(path, FailureText(result), result.errorCode);
 }
 
@@ -180,11 +184,12 @@ FileReport FileUpdate::Done(const std::string& path, const std::string& tally,
     std::string detail;
     if (tally != "unchanged") {
         detail = Plural(plan.frames, "frame header") + (tally == "changed" ? " rewritten" : "");
+        const char* will = tally == "changed" ? "" : " would be";
         if (plan.checksums > 0) {
-            detail += ", " + Plural(plan.checksums, "checksum") + " updated";
+            detail += ", " + Plural(plan.checksums, "checksum") + will + " updated";
         }
         if (!plan.gaps.empty()) {
-            detail += "; " + GapsText(plan.gaps);
+            detail += "; " + GapsText(plan.gaps, will);
         }
     }
     FileReport report;
