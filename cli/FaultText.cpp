@@ -66,6 +66,16 @@ std::string DifferingFields(int flags, int common) {
     return text;
 }
 
+// "0:05.224": minutes, then seconds to the millisecond.
+std::string PlayTime(double seconds) {
+    const auto millis = static_cast<int64_t>(std::llround(seconds * 1000));
+    std::array<char, 32> text{};
+    std::snprintf(
+        text.data(), text.size(), "%lld:%02lld.%03lld", static_cast<long long>(millis / 60000),
+        static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
+    return text.data();
+}
+
 std::string Byte(int64_t offset) {
     return "byte " + std::to_string(offset);
 }
@@ -78,7 +88,7 @@ std::string Frames(const StreamFault& fault) {
 
 // "frame 17 (0:00.418, byte 6672)"
 std::string Place(const StreamFault& fault) {
-    return Frames(fault) + " (" + TimeText(fault.seconds) + ", " + Byte(fault.offset) + ")";
+    return Frames(fault) + " (" + PlayTime(fault.seconds) + ", " + Byte(fault.offset) + ")";
 }
 
 } // namespace
@@ -90,15 +100,6 @@ void AddGapsJson(nlohmann::ordered_json& line, const std::vector<StreamGap>& gap
     }
     line["gaps"] = list;
     line["gaps_more"] = gaps.size() - list.size();
-}
-
-std::string TimeText(double seconds) {
-    const auto millis = static_cast<int64_t>(std::llround(seconds * 1000));
-    std::array<char, 32> text{};
-    std::snprintf(
-        text.data(), text.size(), "%lld:%02lld.%03lld", static_cast<long long>(millis / 60000),
-        static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
-    return text.data();
 }
 
 std::string FaultText(const StreamFault& fault, const FrameAudit& audit) {
@@ -115,13 +116,13 @@ std::string FaultText(const StreamFault& fault, const FrameAudit& audit) {
         return Frames(fault) + " (" + Byte(fault.offset) + "): LAME music CRC invalid";
     case Kind::Gap:
         return Byte(fault.offset) + ": a gap of " + length + " bytes (junk or tags) before " +
-               Frames(fault) + " (" + TimeText(fault.seconds) + ")";
+               Frames(fault) + " (" + PlayTime(fault.seconds) + ")";
     case Kind::CutShort:
         return Place(fault) + ": cut short by the end of the audio, " + length +
                " bytes of it left";
     case Kind::LostSync:
         return Byte(fault.offset) + ": " + length + " bytes without frame sync after " +
-               Frames(fault) + " (" + TimeText(fault.seconds) + "), up to the end of the audio";
+               Frames(fault) + " (" + PlayTime(fault.seconds) + "), up to the end of the audio";
     case Kind::NoLength:
         return Place(fault) +
                ": no frame length (free format, a forbidden bitrate or a reserved field)";

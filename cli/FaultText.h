@@ -21,7 +21,5 @@ nlohmann::ordered_json FaultJson(const StreamFault& fault);
 // Adds "gaps", the first kMostFaults gaps ({"offset": 83400, "bytes": 96}),
 // and "gaps_more", how many more there are.
 void AddGapsJson(nlohmann::ordered_json& line, const std::vector<StreamGap>& gaps);
-// "0:05.224": minutes, then seconds to the millisecond.
-std::string TimeText(double seconds);
 
 } // namespace velmora

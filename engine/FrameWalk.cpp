@@ -9,12 +9,14 @@ namespace velmora {
 
 namespace {
 
-constexpr int64_t kId3v2HeaderSize = 10;
-constexpr int64_t kId3v2FooterSize = 10;
-constexpr uint8_t kId3v2FooterFlag = 0x10;
-constexpr int64_t kId3v1Size = 128;
-constexpr int64_t kApeHeaderSize = 32;
-constexpr uint32_t kApeIsHeader = 1U << 29;
+constexpr int64_t kId3v2HeaderBytes = 10;
+constexpr int64_t kId3v2FooterBytes = 10;
+constexpr uint8_t kId3v2FooterBit = 0x10;
+constexpr int64_t kId3v1Bytes = 128;
+constexpr int64_t kApeHeaderBytes = 32;
+constexpr uint32_t kApeHeaderBit = 1U << 29;
+// A frame header and the CRC-16 field that may follow it.
+constexpr int64_t kHeaderAndCrc = 6;
 // Frames that confirm a stream found by searching.
 constexpr int kConfirmingFrames = 3;
 
@@ -48,16 +50,16 @@ int64_t FrameWalk::TagLength(int64_t offset) const {
     const uint8_t* p = image_.data() + offset;
     const int64_t left = end - offset;
     int64_t length = 0;
-    if (left >= kId3v2HeaderSize && std::memcmp(p, "ID3", 3) == 0 && p[3] >= 2 && p[3] <= 4 &&
+    if (left >= kId3v2HeaderBytes && std::memcmp(p, "ID3", 3) == 0 && p[3] >= 2 && p[3] <= 4 &&
         p[4] != 0xFF && (p[6] | p[7] | p[8] | p[9]) < 0x80) {
-        length = kId3v2HeaderSize + ((int64_t{p[6]} << 21) | (p[7] << 14) | (p[8] << 7) | p[9]) +
-                 ((p[5] & kId3v2FooterFlag) != 0 ? kId3v2FooterSize : 0);
+        length = kId3v2HeaderBytes + ((int64_t{p[6]} << 21) | (p[7] << 14) | (p[8] << 7) | p[9]) +
+                 ((p[5] & kId3v2FooterBit) != 0 ? kId3v2FooterBytes : 0);
     } else if (left >= 3 && std::memcmp(p, "TAG", 3) == 0) {
-        length = kId3v1Size;
-    } else if (left >= kApeHeaderSize && std::memcmp(p, "APETAGEX", 8) == 0 &&
-               (LittleEndian32(p + 20) & kApeIsHeader) != 0) {
+        length = kId3v1Bytes;
+    } else if (left >= kApeHeaderBytes && std::memcmp(p, "APETAGEX", 8) == 0 &&
+               (LittleEndian32(p + 20) & kApeHeaderBit) != 0) {
         // The size counts the items and the footer, not the header.
-        length = kApeHeaderSize + LittleEndian32(p + 12);
+        length = kApeHeaderBytes + LittleEndian32(p + 12);
     } else {
         return 0;
     }
@@ -87,8 +89,11 @@ bool FrameWalk::Confirmed(int64_t offset) const {
     return true;
 }
 
+// The frame's header and CRC field are not looked at: a write may have
+// changed them, and the walk must find the same way in the bytes before and
+// after it.
 int64_t FrameWalk::TagAcross(int64_t from) const {
-    for (int64_t at = from - 1; at > offset_; --at) {
+    for (int64_t at = from - 1; at >= offset_ + kHeaderAndCrc; --at) {
         const uint8_t c = image_[static_cast<size_t>(at)];
         if (c != 'I' && c != 'A') {
             continue;
