@@ -11,7 +11,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int64_t kFrame = 417;
+constexpr int64_t kWalkFrameBytes = 417;
 
 FrameSpec Plain() {
     return WithFlags(0, 1, 0, 0);
@@ -38,10 +38,10 @@ ByteVector Dropped(ByteVector bytes, size_t drop) {
     return bytes;
 }
 
-std::vector<int64_t> Offsets(int64_t first, int count) {
+std::vector<int64_t> FrameOffsets(int64_t first, int count) {
     std::vector<int64_t> offsets;
     for (int i = 0; i < count; ++i) {
-        offsets.push_back(first + i * kFrame);
+        offsets.push_back(first + i * kWalkFrameBytes);
     }
     return offsets;
 }
@@ -79,84 +79,87 @@ std::vector<WalkCase> WalkCases() {
     return {
         {"exact end",
          StreamBuilder().Frames(Plain(), 4).Id3v1().Bytes(),
-         Offsets(0, 4),
+         FrameOffsets(0, 4),
          WalkEnd::AudioEnd,
-         4 * kFrame,
+         4 * kWalkFrameBytes,
          {}},
         {"stray byte",
          StreamBuilder().Raw(Frames(2)).Raw({0}).Raw(Frames(2)).Bytes(),
-         Joined(Offsets(0, 2), Offsets(2 * kFrame + 1, 2)),
+         Joined(FrameOffsets(0, 2), FrameOffsets(2 * kWalkFrameBytes + 1, 2)),
          WalkEnd::AudioEnd,
-         4 * kFrame + 1,
-         {{2 * kFrame, 1}}},
+         4 * kWalkFrameBytes + 1,
+         {{2 * kWalkFrameBytes, 1}}},
         {"junk with a sync that starts no stream",
          StreamBuilder().Raw(Frames(3)).Raw(junk).Raw(Frames(3)).Bytes(),
-         Joined(Offsets(0, 3), Offsets(3 * kFrame + 96, 3)),
+         Joined(FrameOffsets(0, 3), FrameOffsets(3 * kWalkFrameBytes + 96, 3)),
          WalkEnd::AudioEnd,
-         6 * kFrame + 96,
-         {{3 * kFrame, 96}}},
+         6 * kWalkFrameBytes + 96,
+         {{3 * kWalkFrameBytes, 96}}},
         // A picture may hold bytes that look like frames: the tag is
         // stepped over whole, never searched.
         {"joined files, tags between, a picture of frames",
          StreamBuilder().Raw(Frames(3)).Id3v1().Raw(Id3v2Holding(picture)).Raw(Frames(3)).Bytes(),
-         Joined(Offsets(0, 3), Offsets(3 * kFrame + 128 + 10 + 4 * kFrame, 3)),
+         Joined(FrameOffsets(0, 3),
+                FrameOffsets(3 * kWalkFrameBytes + 128 + 10 + 4 * kWalkFrameBytes, 3)),
          WalkEnd::AudioEnd,
-         10 * kFrame + 138,
-         {{3 * kFrame, 128 + 10 + 4 * kFrame}}},
+         10 * kWalkFrameBytes + 138,
+         {{3 * kWalkFrameBytes, 128 + 10 + 4 * kWalkFrameBytes}}},
         {"APE tag between",
          StreamBuilder().Raw(Frames(3)).Ape(picture).Raw(Frames(3)).Bytes(),
-         Joined(Offsets(0, 3), Offsets(3 * kFrame + 64 + 4 * kFrame, 3)),
+         Joined(FrameOffsets(0, 3),
+                FrameOffsets(3 * kWalkFrameBytes + 64 + 4 * kWalkFrameBytes, 3)),
          WalkEnd::AudioEnd,
-         10 * kFrame + 64,
-         {{3 * kFrame, 64 + 4 * kFrame}}},
+         10 * kWalkFrameBytes + 64,
+         {{3 * kWalkFrameBytes, 64 + 4 * kWalkFrameBytes}}},
         {"a tag that runs past the end is not searched",
          Dropped(StreamBuilder().Raw(Frames(2)).Raw(Id3v2Holding(picture)).Bytes(), 100),
-         Offsets(0, 2),
+         FrameOffsets(0, 2),
          WalkEnd::LostSync,
-         2 * kFrame,
+         2 * kWalkFrameBytes,
          {}},
         {"nothing but tags after the last frame",
          StreamBuilder().Raw(Frames(3)).Raw(Id3v2Holding(picture)).Bytes(),
-         Offsets(0, 3),
+         FrameOffsets(0, 3),
          WalkEnd::AudioEnd,
-         3 * kFrame,
+         3 * kWalkFrameBytes,
          {}},
         {"junk to the end",
          StreamBuilder().Raw(Frames(3)).Raw(junk).Bytes(),
-         Offsets(0, 3),
+         FrameOffsets(0, 3),
          WalkEnd::LostSync,
-         3 * kFrame,
+         3 * kWalkFrameBytes,
          {}},
         // Two frames confirm a stream only where they end the audio.
         {"two frames, then junk",
          StreamBuilder().Raw(Frames(2)).Raw({0}).Raw(twoThenJunk).Raw(Frames(2)).Bytes(),
-         Joined(Offsets(0, 2), Offsets(4 * kFrame + 11, 2)),
+         Joined(FrameOffsets(0, 2), FrameOffsets(4 * kWalkFrameBytes + 11, 2)),
          WalkEnd::AudioEnd,
-         6 * kFrame + 11,
-         {{2 * kFrame, 2 * kFrame + 11}}},
+         6 * kWalkFrameBytes + 11,
+         {{2 * kWalkFrameBytes, 2 * kWalkFrameBytes + 11}}},
         {"another sampling rate without a gap",
          StreamBuilder().Frames(Plain(), 2).Frames(otherRate, 3).Bytes(),
-         {0, kFrame, 2 * kFrame, 2 * kFrame + 384, 2 * kFrame + 768},
+         {0, kWalkFrameBytes, 2 * kWalkFrameBytes, 2 * kWalkFrameBytes + 384,
+          2 * kWalkFrameBytes + 768},
          WalkEnd::AudioEnd,
-         2 * kFrame + 3 * 384,
+         2 * kWalkFrameBytes + 3 * 384,
          {}},
         {"last header cut",
          StreamBuilder().Raw(Frames(2)).Raw({0xFF, 0xFB}).Id3v1().Bytes(),
-         Offsets(0, 2),
+         FrameOffsets(0, 2),
          WalkEnd::CutShort,
-         2 * kFrame,
+         2 * kWalkFrameBytes,
          {}},
         {"last frame cut",
          Dropped(Frames(3), 200),
-         Offsets(0, 3),
+         FrameOffsets(0, 3),
          WalkEnd::CutShort,
-         2 * kFrame,
+         2 * kWalkFrameBytes,
          {}},
         {"reserved rate mid-stream",
          StreamBuilder().Frames(Plain(), 2).Frames(reservedRate, 1).Frames(Plain(), 2).Bytes(),
-         Offsets(0, 3),
+         FrameOffsets(0, 3),
          WalkEnd::BadFrame,
-         2 * kFrame,
+         2 * kWalkFrameBytes,
          {}},
         {"free format", StreamBuilder().Frames(free, 3).Bytes(), {0}, WalkEnd::BadFrame, 0, {}},
     };
