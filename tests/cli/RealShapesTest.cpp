@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <regex>
 
 using namespace velmora;
 using namespace testsupport;
@@ -66,12 +65,16 @@ class RealShapesTest : public CliFixture {
         EXPECT_EQ(line["healthy"], true) << path;
         return line["audio_frames"].get<int64_t>();
     }
-    // What ffmpeg's decoder says of the frames' CRCs (and of junk), without
-    // the addresses that change from run to run.
-    static std::string FfmpegCrcCheck(const std::string& path) {
+    // The frames whose CRC ffmpeg's decoder finds wrong.
+    static int64_t FfmpegCrcErrors(const std::string& path) {
         const ProcessResult run = RunProcess({"ffmpeg", "-loglevel", "error", "-err_detect",
                                               "crccheck", "-i", path, "-f", "null", "-"});
-        return std::regex_replace(run.err, std::regex(" @ 0x[0-9a-f]+"), "");
+        int64_t errors = 0;
+        for (size_t at = run.err.find("CRC mismatch"); at != std::string::npos;
+             at = run.err.find("CRC mismatch", at + 1)) {
+            ++errors;
+        }
+        return errors;
     }
     // Offset of the frame after the first count frames of a plain lame file.
     static int64_t FrameBoundary(const ByteVector& bytes, int count) {
@@ -155,7 +158,6 @@ TEST_F(RealShapesTest, EveryAudioFrameOfEveryShapeTakesTheFlagsAndUndoPutsThemBa
         SCOPED_TRACE(shape.name);
         const ByteVector before = ReadFile(shape.path);
         const json checkedBefore = json::parse(Cli({"check", "--json", shape.path}).out);
-        const std::string crcBefore = shape.crc ? FfmpegCrcCheck(shape.path) : "";
         const ProcessResult shown = Cli({"show", shape.path});
         const ProcessResult set = Cli({"set", "--json", "--copyright", "1", "--original", "0",
                                        "--emphasis", "50/15", shape.path});
@@ -180,7 +182,7 @@ TEST_F(RealShapesTest, EveryAudioFrameOfEveryShapeTakesTheFlagsAndUndoPutsThemBa
         EXPECT_EQ(checked["lame_tag_crc"], checkedBefore["lame_tag_crc"]);
         EXPECT_EQ(checked["lame_music_crc"], checkedBefore["lame_music_crc"]);
         if (shape.crc) {
-            EXPECT_EQ(FfmpegCrcCheck(shape.path), crcBefore);
+            EXPECT_EQ(FfmpegCrcErrors(shape.path), 0);
         }
 
         const ProcessResult undo = Cli({"undo", "-q"});
