@@ -141,6 +141,7 @@ TEST_F(CheckTest, VerboseAndJsonSayWhereEachFaultIs) {
     const ProcessResult capped = Cli({"check", "-v", many});
     const json cappedLine = json::parse(Cli({"check", "--json", many}).out);
     const ProcessResult notMpeg = Cli({"check", aac});
+    const ProcessResult dryRun = Cli({"set", "-n", "-v", "--copyright", "1", path});
 
     EXPECT_EQ(verbose.exitStatus, 1);
     EXPECT_EQ(verbose.out,
@@ -171,6 +172,10 @@ TEST_F(CheckTest, VerboseAndJsonSayWhereEachFaultIs) {
     EXPECT_EQ(Lines(capped.out).back(), "  and 5 more faults");
     EXPECT_EQ(cappedLine["faults"].size(), 20u);
     EXPECT_EQ(cappedLine["faults_more"], 5);
+
+    // set writes past the gap and says so.
+    EXPECT_EQ(dryRun.out, path + ": would change (8 frame headers, 1 checksum would be updated; 1 "
+                                 "gap of junk would be skipped at byte 2502)\n");
 
     EXPECT_EQ(notMpeg.exitStatus, 1);
     EXPECT_EQ(notMpeg.err, "velmora-cli: " + aac +
