@@ -2,8 +2,10 @@
 #include "engine/RegularFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -39,6 +41,19 @@ DiskStamp StampOf(const struct stat& status) {
                      status.st_mtim, status.st_ctim};
 }
 
+// A lease break is told by SIGIO, whose default ends the process. The writer
+// asks F_GETLEASE between writes instead, so the signal is ignored, unless the
+// program handles it itself.
+void IgnoreLeaseBreakSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            ::signal(SIGIO, SIG_IGN);
+        }
+    });
+}
+
 bool Same(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -55,7 +70,8 @@ RegularFile::~RegularFile() {
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_), openStamp_(other.openStamp_),
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_),
+      leased_(std::exchange(other.leased_, false)), openStamp_(other.openStamp_),
       reason_(std::move(other.reason_)) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
@@ -63,6 +79,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         writable_ = other.writable_;
+        leased_ = std::exchange(other.leased_, false);
         openStamp_ = other.openStamp_;
         reason_ = std::move(other.reason_);
     }
@@ -152,6 +169,7 @@ void RegularFile::Close() {
     }
     fd_ = -1;
     writable_ = false;
+    leased_ = false;
 }
 
 std::optional<DiskStamp> RegularFile::Stamp() {
@@ -218,6 +236,25 @@ bool RegularFile::SetLastWriteTime(const timespec& time) {
         return FailWithErrno();
     }
     return true;
+}
+
+bool RegularFile::TakeWriteLease() {
+    IgnoreLeaseBreakSignal();
+    leased_ = fd_ >= 0 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+    return leased_;
+}
+
+bool RegularFile::LeaseHeld() {
+    // While a break is pending the lease reports the kind it is being
+    // broken to, never a write lease.
+    return leased_ && ::fcntl(fd_, F_GETLEASE) == F_WRLCK;
+}
+
+void RegularFile::ReleaseLease() {
+    if (leased_) {
+        ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
+    leased_ = false;
 }
 
 void RegularFile::SetWriteFunctionForTesting(WriteFunction write) {
