@@ -9,6 +9,7 @@
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunOutput.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 #include "engine/FlagNames.h"
@@ -82,7 +83,8 @@ std::string CountText(const char* name, const std::array<int64_t, N>& counts,
             text += separator;
             text += names[value];
             if (present > 1) {
-                text += " " + std::to_string(counts[value]);
+                text += ' ';
+                text += std::to_string(counts[value]);
             }
             separator = ", ";
         }
@@ -155,10 +157,10 @@ nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audi
 }
 
 FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFiles& found,
-                     const CommandLine& command) {
+                     const CommandLine& command, const SkipRule& skip) {
     const RewriteResult read = ReadAudioFile(engine, path, false, &found);
     if (!read.ok()) {
-        return FailureReport(path, FailureText(read), read.errorCode, command.json);
+        return skip.Report(path, read, command.json, command.verbosity == Verbosity::Quiet);
     }
     const std::span<const uint8_t> image = engine.ImageBytes();
     if (image.empty()) {
@@ -183,7 +185,7 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFile
 } // namespace
 
 int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
-             const FoundFiles& found, std::ostream& out, std::ostream& err) {
+             const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err) {
     std::vector<std::unique_ptr<AudioFile>> engines;
     for (int i = 0; i < command.jobs; ++i) {
         engines.push_back(std::make_unique<AudioFile>());
@@ -195,7 +197,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
     RunInOrder<FileReport>(
         files.size(), static_cast<size_t>(command.jobs),
         [&](size_t worker, size_t item) {
-            FileReport report = CheckFile(*engines[worker], files[item], found, command);
+            FileReport report = CheckFile(*engines[worker], files[item], found, command, skip);
             engines[worker]->ReleaseImage();
             return report;
         },
@@ -211,7 +213,7 @@ int RunCheck(const CommandLine& command, const std::vector<std::string>& files,
         output.Interrupted();
         return 128 + signal;
     }
-    output.Summary({"healthy", "faulty", "failed"});
+    output.Summary({"healthy", "faulty", "skipped", "failed"});
     return output.Status();
 }
 

@@ -74,6 +74,9 @@ void AddListingOptions(CLI::App& command, CommandLine& line, ListingFlags& flags
         ->option_text("FILE");
     command.add_flag("-0,--null", line.nullSeparated,
                      "The names in --files-from end with NUL, not a line end");
+    command.add_flag("--strict", line.strict,
+                     "Fail the files found in folders that are not MPEG audio, rather than skip "
+                     "them");
     CLI::Option* recurse = command.add_flag("-r,--recursive", flags.recurse,
                                             "Search the sub-folders of a folder too (the default)");
     CLI::Option* noRecurse =
@@ -97,9 +100,19 @@ void AddOutputOptions(CLI::App& command, CommandLine& line, bool& verbose, bool&
 }
 
 void AddJobsOption(CLI::App& command, CommandLine& line) {
-    command.add_option("-j,--jobs", line.jobs, "Work on N files at once (default 1)")
+    // Checked before the parser turns the text into a number, so that "x" is told as "0" is.
+    const CLI::Validator oneTo256(
+        [](const std::string& text) {
+            const bool digits = !text.empty() && text.size() <= 3 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            const int value = digits ? std::stoi(text) : 0;
+            return value >= 1 && value <= 256 ? std::string()
+                                              : "'" + text + "' is not a number from 1 to 256";
+        },
+        "");
+    command.add_option("-j,--jobs", line.jobs, "Work on N files at once, 1 to 256 (default 1)")
         ->option_text("N")
-        ->check(CLI::Range(1, 256));
+        ->check(oneTo256);
 }
 
 void FinishListing(CommandLine& line, const ListingFlags& flags) {
@@ -230,6 +243,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     FlagOption original{"--original", {}};
     FlagOption copyright{"--copyright", {}};
     FlagOption emphasis{"--emphasis", {}};
+    std::optional<std::string> format;
     std::optional<std::string> since;
 
     CLI::App* show = app.add_subcommand("show", "Print the flags players see and the first "
@@ -247,6 +261,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
     }
     AddJobsOption(*set, line);
     AddJobsOption(*check, line);
+    show->add_option("--format", format,
+                     "Print each file as FORMAT says: %f path, %c copyright, %o original, %e "
+                     "emphasis, ... (see the man page), \\n a line end")
+        ->option_text("FORMAT")
+        ->excludes(show->get_option("--json"));
 
     AddFlagOption(*set, privateBit, kBitSpellings, "Clear (0) or set (1) the private bit");
     AddFlagOption(*set, original, kBitSpellings, "Mark as copy (0) or original (1)");
@@ -301,6 +320,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std
         const std::vector<std::string> dashed = PathsAmong(chosen->remaining());
         line.paths = InCommandLineOrder(argc, argv, line.paths, dashed);
         FinishListing(line, listingFlags);
+        if (format) {
+            std::string error;
+            line.format = ShowFormat::Parse(*format, error);
+            if (!line.format) {
+                throw UsageError{"--format: " + error};
+            }
+        }
         if (line.kind == CommandKind::Set) {
             Choose(line.choices.setPrivate, line.choices.privateIndex,
                    ValueOf(privateBit, BitValue, kBitSpellings));

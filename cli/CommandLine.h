@@ -9,6 +9,7 @@
 
 #include "batch/FileRewrite.h"
 #include "cli/FileListing.h"
+#include "cli/ShowFormat.h"
 
 namespace velmora {
 
@@ -27,9 +28,13 @@ struct CommandLine {
     // A file of further paths, "-" for standard input, one a line or NUL-separated.
     std::optional<std::string> filesFrom;
     bool nullSeparated = false;
+    // Fail the files a folder search found that are not MPEG audio, rather than skip them.
+    bool strict = false;
     int jobs = 1;
     // For set: the flags to write, every frame and times put back unless told otherwise.
     RewriteChoices choices{.firstFrameOnly = false, .keepTimeStamps = true};
+    // For show: print each file in this format instead of the text line.
+    std::optional<ShowFormat> format;
     bool dryRun = false;
     bool journal = true;
     // For undo: list the recorded runs, or undo the named ones, or those

@@ -7,6 +7,7 @@
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunJournal.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
 #include "engine/LameTag.h"
@@ -95,6 +96,9 @@ AskedFlags AskedOf(const RewriteChoices& choices) {
 }
 
 FileReport FileUpdate::Failure(const std::string& path, const RewriteResult& result) const {
+    if (options_.skip != nullptr) {
+        return options_.skip->Report(path, result, options_.json, options_.quiet);
+    }
     return Failure(path, FailureText(result), result.errorCode);
 }
 
@@ -185,11 +189,12 @@ FileReport FileUpdate::Done(const std::string& path, const std::string& tally,
     std::string detail;
     if (tally != "unchanged") {
         detail = Plural(plan.frames, "frame header") + (tally == "changed" ? " rewritten" : "");
+        const char* will = tally == "changed" ? "" : " would be";
         if (plan.checksums > 0) {
-            detail += ", " + Plural(plan.checksums, "frame checksum") + " updated";
+            detail += ", " + Plural(plan.checksums, "frame checksum") + will + " updated";
         }
         if (plan.lameTag) {
-            detail += ", LAME tag checksums kept";
+            detail += std::string(", LAME tag checksums") + will + " kept";
         }
     }
     FileReport report;

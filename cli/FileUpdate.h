@@ -15,6 +15,7 @@ namespace velmora {
 
 class AudioFile;
 class RunJournal;
+class SkipRule;
 
 // How set treats each file.
 struct UpdateOptions {
@@ -25,6 +26,7 @@ struct UpdateOptions {
     bool quiet = false;
     RunJournal* journal = nullptr;     // none: nothing recorded for undo
     const FoundFiles* found = nullptr; // files a folder search found
+    const SkipRule* skip = nullptr;    // none: a file that is not MPEG audio fails
 };
 
 // The packed mask and values of the flags the choices switch on.
@@ -49,8 +51,8 @@ struct PlannedUpdate {
 // a file that already holds the asked flags is reported unchanged and is not
 // written at all, nor is anything in a dry run. Save writes a planned file
 // once its record is on the disk, and records what the write left. The
-// report's tally is "changed", "unchanged", "would change" (a dry run) or
-// "failed".
+// report's tally is "changed", "unchanged", "would change" (a dry run),
+// "skipped" or "failed".
 class FileUpdate {
   public:
     explicit FileUpdate(const UpdateOptions& options) : options_(options) {}

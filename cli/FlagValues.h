@@ -13,6 +13,6 @@ std::optional<int> BitValue(const std::string& text);
 std::optional<int> EmphasisValue(const std::string& text);
 
 inline constexpr const char* kBitSpellings = "0|1|no|yes|off|on|false|true";
-inline constexpr const char* kEmphasisSpellings = "0|1|2|3|none|50/15|invalid|ccitt|n|5|c";
+inline constexpr const char* kEmphasisSpellings = "0|1|2|3|none|50/15|invalid|reserved|ccitt|n|5|c";
 
 } // namespace velmora

@@ -23,8 +23,9 @@ constexpr int64_t kJournalBytes = int64_t{64} << 20;
 } // namespace
 
 int RunSet(const CommandLine& command, const std::vector<std::string>& files,
-           const FoundFiles& found, std::ostream& out, std::ostream& err) {
+           const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err) {
     UpdateOptions options;
+    options.skip = &skip;
     options.choices = command.choices;
     options.dryRun = command.dryRun;
     options.json = command.json;
@@ -71,7 +72,8 @@ int RunSet(const CommandLine& command, const std::vector<std::string>& files,
     // Each result is out already; an interrupted run says how far it came instead of counts.
     const int signal = StopSignals::Requested();
     if (signal == 0) {
-        output.Summary({options.dryRun ? "would change" : "changed", "unchanged", "failed"});
+        output.Summary(
+            {options.dryRun ? "would change" : "changed", "unchanged", "skipped", "failed"});
     } else {
         output.Interrupted();
     }

@@ -2,12 +2,12 @@
 #include "cli/ShowCommand.h"
 
 #include "cli/CommandLine.h"
-#include "cli/FailureText.h"
 #include "cli/FileReading.h"
 #include "cli/FlagText.h"
 #include "cli/PathText.h"
 #include "cli/ResultLines.h"
 #include "cli/RunOutput.h"
+#include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/PlayedFrame.h"
 #include "platform/StopSignals.h"
@@ -65,7 +65,7 @@ nlohmann::ordered_json SuccessJson(const std::string& path, const AudioFile& eng
 } // namespace
 
 int RunShow(const CommandLine& command, const std::vector<std::string>& files,
-            const FoundFiles& found, std::ostream& out, std::ostream& err) {
+            const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err) {
     const bool quiet = command.verbosity == Verbosity::Quiet;
     AudioFile engine;
     RunOutput output(out, err, files.size(), quiet);
@@ -74,7 +74,8 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files,
         output.Working(i, path);
         const RewriteResult read = ReadAudioFile(engine, path, false, &found);
         if (!read.ok()) {
-            output.Emit(FailureReport(path, FailureText(read), read.errorCode, command.json));
+            // A format's lines are the user's own: a skipped file adds none.
+            output.Emit(skip.Report(path, read, command.json, quiet || command.format));
             continue;
         }
         // Only the bytes from the first frame on are read: not the whole
@@ -87,6 +88,9 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files,
         report.tally = "read";
         if (command.json) {
             report.out = JsonLine(SuccessJson(path, engine, played));
+        } else if (command.format) {
+            report.out = command.format->Render(
+                {path, SeenFlags(engine, played), engine.Header(), played.tagFrame});
         } else if (!quiet) {
             report.out = SuccessText(path, engine, played, command.verbosity == Verbosity::Verbose);
         }
@@ -97,7 +101,7 @@ int RunShow(const CommandLine& command, const std::vector<std::string>& files,
         output.Interrupted();
         return 128 + signal;
     }
-    output.Summary({"read", "failed"});
+    output.Summary({"read", "skipped", "failed"});
     return output.Status();
 }
 

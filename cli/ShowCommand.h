@@ -9,13 +9,15 @@ namespace velmora {
 
 class FoundFiles;
 struct CommandLine;
+class SkipRule;
 
 // Prints, for each file, the flags players see and the first frame header,
-// one line per file in text or as JSON; errors go to err. Writes nothing.
-// Files that found lists are opened beneath their folder. Returns the exit
-// status: 0 when every file could be read, 1 otherwise, 128 + the signal when
-// SIGINT, SIGTERM or SIGHUP stopped the run between two files.
+// one line per file in text, as JSON or in the command's format; errors go
+// to err. Writes nothing. Files that found lists are opened beneath their
+// folder. Returns the exit status: 0 when every file could be read or was
+// skipped, 1 otherwise, 128 + the signal when SIGINT, SIGTERM or SIGHUP
+// stopped the run between two files.
 int RunShow(const CommandLine& command, const std::vector<std::string>& files,
-            const FoundFiles& found, std::ostream& out, std::ostream& err);
+            const FoundFiles& found, const SkipRule& skip, std::ostream& out, std::ostream& err);
 
 } // namespace velmora

@@ -208,11 +208,13 @@ bool UndoRun(const CommandLine& command, const ChosenRun& chosen,
             line["frames_changed"] = result.framesChanged;
             report.out = JsonLine(line);
         } else if (!quiet) {
-            report.out = PathForText(file.path) + ": " + report.tally +
-                         (command.verbosity == Verbosity::Verbose
-                              ? " (" + std::to_string(result.framesChanged) + " frame headers)"
-                              : "") +
-                         '\n';
+            report.out =
+                PathForText(file.path) + ": " + report.tally +
+                (command.verbosity == Verbosity::Verbose
+                     ? " (" + std::to_string(result.framesChanged) +
+                           (result.framesChanged == 1 ? " frame header)" : " frame headers)")
+                     : "") +
+                '\n';
         }
         output.Emit(report);
     }

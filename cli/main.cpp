@@ -6,10 +6,12 @@
 #include "cli/PathText.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
+#include "cli/SkipRule.h"
 #include "cli/UndoCommand.h"
 #include "platform/StopSignals.h"
 
 #include <iostream>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -32,7 +34,7 @@ int RunCommandLine(int argc, char** argv) {
             return 1;
         }
     }
-    const FileListing listing = ListFiles(paths, command.listing);
+    FileListing listing = ListFiles(paths, command.listing);
     // A folder that cannot be searched is a failure: its files were not worked on.
     bool searchFailed = false;
     for (const ListingProblem& problem : listing.problems) {
@@ -56,16 +58,17 @@ int RunCommandLine(int argc, char** argv) {
         return 1;
     }
 
+    const SkipRule skip(listing.found, command.strict);
     int status = 0;
     switch (command.kind) {
     case CommandKind::Show:
-        status = RunShow(command, listing.files, listing.found, std::cout, std::cerr);
+        status = RunShow(command, listing.files, listing.found, skip, std::cout, std::cerr);
         break;
     case CommandKind::Set:
-        status = RunSet(command, listing.files, listing.found, std::cout, std::cerr);
+        status = RunSet(command, listing.files, listing.found, skip, std::cout, std::cerr);
         break;
     case CommandKind::Check:
-        status = RunCheck(command, listing.files, listing.found, std::cout, std::cerr);
+        status = RunCheck(command, listing.files, listing.found, skip, std::cout, std::cerr);
         break;
     case CommandKind::Undo:
         break;

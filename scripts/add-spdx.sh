@@ -10,12 +10,15 @@ tag='SPDX-License-Identifier: GPL-3.0-or-later'
 check=0
 [ "${1:-}" = --check ] && check=1
 
-# The files of the repository (or of an unpacked source tree without it).
+# The files of the repository (or of an unpacked source tree, or a clone on a
+# machine without git): never git's own files, such as its sample hooks, nor
+# what the builds and tools leave.
 list_files() {
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files --cached --others --exclude-standard
   else
-    find . -path './build*' -prune -o -type f -print | sed 's|^\./||'
+    find . \( -path ./.git -o -path './build*' -o -path ./.cache \) -prune -o -type f -print |
+      sed 's|^\./||'
   fi
 }
 

@@ -4,7 +4,8 @@
 # build-deb/ for the /usr prefix that the packages install into, builds the two
 # programs and runs CPack. The packages end up as build-deb/velmora-cli_VERSION_ARCH.deb
 # and (unless configured with -DVELMORA_GUI=OFF) build-deb/velmora_VERSION_ARCH.deb.
-# Arguments are passed on to cmake's configure step.
+# Arguments are passed on to cmake's configure step. Each run starts from an
+# empty build-deb/, so that no package and no option of an earlier run remains.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -17,6 +18,7 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 # Packaging needs only what is installed, not the tests and benchmarks.
+rm -rf build-deb
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$@" >/dev/null

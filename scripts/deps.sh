@@ -12,10 +12,11 @@ VELMORA_BUILD_PACKAGES=(
   libcli11-dev nlohmann-json3-dev
 )
 
-# The tests, benchmarks and the tools they drive.
+# The tests, benchmarks and the tools they drive; git lists the files whose
+# licence line is checked, clang-format formats what a developer touches.
 VELMORA_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-tidy libclang-rt-14-dev
+  git libgtest-dev libgmock-dev libbenchmark-dev
+  clang clang-tidy clang-format libclang-rt-14-dev
   fonts-dejavu-core
   lame twolame ffmpeg mpg123 mp3info eyed3 mp3guessenc
   xvfb xauth xdotool imagemagick e2fsprogs openbox x11-utils dbus at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -1,4 +1,12 @@
 # bash completion for velmora-cli
+
+# File names, one word each whatever spaces they hold; bash quotes them as it
+# puts them on the command line.
+_velmora_cli_files() {
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$1")
+}
+
 _velmora_cli() {
     local cur prev words cword
     if declare -F _init_completion >/dev/null; then
@@ -23,7 +31,7 @@ _velmora_cli() {
             return
             ;;
         --emphasis)
-            COMPREPLY=($(compgen -W "none 50/15 invalid ccitt n 5 c 0 1 2 3" -- "$cur"))
+            COMPREPLY=($(compgen -W "none 50/15 invalid reserved ccitt n 5 c 0 1 2 3" -- "$cur"))
             return
             ;;
         -j | --jobs)
@@ -34,17 +42,20 @@ _velmora_cli() {
             COMPREPLY=($(compgen -W "mp3,rmp,wav +mp1,mp2 mp3" -- "$cur"))
             return
             ;;
+        --format)
+            return
+            ;;
         -T | --files-from)
-            COMPREPLY=($(compgen -f -- "$cur"))
+            _velmora_cli_files "$cur"
             return
             ;;
     esac
 
-    local listing="--files-from -T --null -0 --recursive -r --no-recurse --extensions"
+    local listing="--files-from -T --null -0 --recursive -r --no-recurse --extensions --strict"
     local output="--json --verbose -v --quiet -q --help"
     local options
     case ${words[1]} in
-        show) options="$listing $output" ;;
+        show) options="$listing $output --format" ;;
         check) options="$listing $output --jobs -j" ;;
         set)
             options="$listing $output --jobs -j --private --original --copyright --emphasis
@@ -63,8 +74,7 @@ _velmora_cli() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else
-        COMPREPLY=($(compgen -f -- "$cur"))
-        compopt -o filenames 2>/dev/null
+        _velmora_cli_files "$cur"
     fi
 }
 complete -F _velmora_cli velmora-cli

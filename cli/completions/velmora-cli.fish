@@ -22,13 +22,15 @@ complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -s 0 -l null -
 complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -s r -l recursive -d 'Search sub-folders too (the default)'
 complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -l no-recurse -d 'Do not search sub-folders'
 complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -l extensions -x -a 'mp3,rmp,wav +mp1,mp2' -d 'Extensions to collect from folders'
+complete -c velmora-cli -n "__fish_seen_subcommand_from $listing" -l strict -d 'Fail found files that are not MPEG audio, rather than skip them'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set check" -s j -l jobs -x -d 'Work on N files at once'
+complete -c velmora-cli -n "__fish_seen_subcommand_from show" -l format -x -d 'Print each file as FORMAT says (%f path, %c copyright, ...)'
 
 # set
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l private -x -a "$bits" -d 'Clear or set the private bit'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l original -x -a "$bits" -d 'Mark as copy or original'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l copyright -x -a "$bits" -d 'Clear or set the copyright bit'
-complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l emphasis -x -a 'none 50/15 invalid ccitt n 5 c 0 1 2 3' -d 'Emphasis'
+complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l emphasis -x -a 'none 50/15 invalid reserved ccitt n 5 c 0 1 2 3' -d 'Emphasis'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l first-frame -d 'Change the first frame header only'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l all-frames -d 'Change every frame header (the default)'
 complete -c velmora-cli -n "__fish_seen_subcommand_from set" -l no-keep-times -d 'Let the modification time change'

@@ -224,9 +224,12 @@ TEST_F(CliTest, VerboseTellsFramesAndChecksumsAndQuietOnlyErrors) {
         dir_.Write("crc.mp3", StreamBuilder().Frames(protectedFrame, 3).Bytes());
     const std::string missing = dir_.Path("missing.mp3");
 
+    const ProcessResult dryRun = Cli({"set", "-n", "-v", "--copyright", "1", path});
     const ProcessResult verbose = Cli({"set", "-v", "--copyright", "1", path});
     const ProcessResult quiet = Cli({"set", "-q", "--copyright", "0", path, missing});
 
+    EXPECT_EQ(dryRun.out,
+              path + ": would change (3 frame headers, 3 frame checksums would be updated)\n");
     EXPECT_EQ(verbose.out, path + ": OK (3 frame headers rewritten, 3 frame checksums updated)\n");
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "velmora-cli: " + missing + ": cannot open: No such file or directory\n");
@@ -295,7 +298,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoSayWhatWasWrongAndTouchNoFile) {
         {{"set", "--original", "1", "--first-frame", "--all-frames", path}, "--all-frames"},
         {{"set", "--copyright", "1"}, "name at least one PATH, or give --files-from"},
         {{"set", "--copyright", "1", "--extensions", "mp3,", path}, "--extensions"},
-        {{"set", "--copyright", "1", "--jobs", "0", path}, "--jobs"},
+        {{"set", "--copyright", "1", "--jobs", "0", path},
+         "--jobs: '0' is not a number from 1 to 256"},
+        {{"check", "-j", "x", path}, "--jobs: 'x' is not a number from 1 to 256"},
         {{"set", "--copyright", "1", "-x.mp3"},
          "unknown option -x.mp3; to name a file beginning with '-', put it after -- or write "
          "./-x.mp3"},
@@ -339,6 +344,7 @@ TEST_F(CliTest, HelpAndVersionExitWithZero) {
     const ProcessResult setHelp = Cli({"set", "--help"});
     EXPECT_NE(setHelp.out.find("--no-keep-times"), std::string::npos);
     EXPECT_NE(setHelp.out.find("--dry-run"), std::string::npos);
+    EXPECT_NE(setHelp.out.find("|invalid|reserved|ccitt|"), std::string::npos) << setHelp.out;
 
     const ProcessResult version = Cli({"--version"});
     EXPECT_EQ(version.exitStatus, 0);

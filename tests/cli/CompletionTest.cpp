@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessRunner.h"
 
+#include "tests/support/StreamBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +31,15 @@ TEST(CompletionTest, BashOffersTheCommandsTheirOptionsAndFlagValues) {
     EXPECT_NE(BashOffers("velmora-cli set --copyright ''").find("yes\n"), std::string::npos);
     EXPECT_EQ(BashOffers("velmora-cli show --dry"), "") << "show has no dry run";
     EXPECT_EQ(BashOffers("velmora-cli undo --li"), "--list\n");
+}
+
+TEST(CompletionTest, BashOffersANameWithSpacesAsOneWord) {
+    testsupport::TempDir dir;
+    const std::string spaced = dir.Write("with  two spaces.mp3", {});
+    dir.Write("other.mp3", {});
+
+    EXPECT_EQ(BashOffers("velmora-cli show '" + dir.Path("with") + "'"), spaced + "\n");
+    EXPECT_EQ(BashOffers("velmora-cli set -T '" + dir.Path("w") + "'"), spaced + "\n");
 }
 
 TEST(CompletionTest, FishOffersTheOptionsOfTheCommandAndZshReadsItsScript) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@ using namespace velmora;
 namespace fs = std::filesystem;
 using namespace testsupport;
 using namespace clitest;
+using nlohmann::json;
 
 namespace {
 
@@ -177,6 +179,84 @@ TEST_F(ListingTest, ParallelJobsGiveTheSameResultsInTheSameOrder) {
     EXPECT_EQ(inParallel.exitStatus, 1);
     EXPECT_EQ(back.exitStatus, 1);
     EXPECT_EQ(JsonLines(inParallel.out).size(), 13u);
+}
+
+// A folder search meets what is not audio: a PCM WAVE file, a text named .mp3,
+// and (for set, whose write refuses it) bytes that only begin like a frame.
+TEST_F(ListingTest, WhatAFolderSearchFindsThatIsNotAudioIsSkippedWhatIsNamedFails) {
+    fs::create_directories(dir_.Path("album"));
+    const std::string song = Plain("album/song.mp3");
+    const std::string pcm =
+        dir_.Write("album/pcm.wav", WaveFile(ByteVector(64, 0), WaveLayout().Format(1)));
+    const std::string text = dir_.Write("album/text.mp3", StreamBuilder().Text("notes").Bytes());
+    const std::string utf16 = dir_.Write("album/utf16.mp3", ByteVector{0xFF, 0xFE, 'h', 0, 'i', 0});
+    const std::string album = dir_.Path("album");
+    const std::string list = dir_.Path("list.txt");
+    std::ofstream(list) << text << "\n";
+    const ByteVector pcmBefore = ReadFile(pcm);
+    const std::string pcmSkipped = pcm + ": skipped (not supported: a PCM WAVE file)";
+    const std::string textSkipped =
+        text + ": skipped (not MPEG audio: no frame sync where the audio should start)";
+
+    struct Case {
+        std::vector<std::string> command;
+        std::vector<std::string> skipped; // the lines of the skipped files
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{"show"}, {pcmSkipped, textSkipped}, "4 files: 2 read, 2 skipped, 0 failed"},
+        {{"check"}, {pcmSkipped, textSkipped}, "4 files: 2 healthy, 2 skipped, 0 failed"},
+        {{"set", "--copyright", "1"},
+         {pcmSkipped, textSkipped,
+          utf16 + ": skipped (not MPEG audio: a reserved or invalid header field, or no frame "
+                  "where the first one ends)"},
+         "4 files: 1 changed, 3 skipped, 0 failed"},
+    };
+    for (const Case& c : cases) {
+        auto run = [&](std::vector<std::string> extra) {
+            std::vector<std::string> args = c.command;
+            args.insert(args.end(), extra.begin(), extra.end());
+            return Cli(args);
+        };
+        const std::string name = c.command.front();
+        const ProcessResult searched = run({album});
+        EXPECT_EQ(searched.exitStatus, 0) << name << searched.err;
+        const std::vector<std::string> out = Lines(searched.out);
+        for (const std::string& line : c.skipped) {
+            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << name << searched.out;
+        }
+        EXPECT_EQ(searched.err, "velmora-cli: " + c.summary + "\n") << name;
+
+        const ProcessResult quiet = run({"-q", album});
+        EXPECT_EQ(quiet.out.find("skipped"), std::string::npos) << name << quiet.out;
+        EXPECT_EQ(quiet.exitStatus, 0) << name;
+
+        // Asked for by name, on the command line or in a list, or with --strict: a failure.
+        const ProcessResult named = run({album, text});
+        const ProcessResult listed = run({"-T", list, album});
+        const ProcessResult strict = run({"--strict", album});
+        for (const ProcessResult* failing : {&named, &listed, &strict}) {
+            EXPECT_EQ(failing->exitStatus, 1) << name << failing->err;
+            EXPECT_NE(failing->err.find("velmora-cli: " + text + ": not MPEG audio"),
+                      std::string::npos)
+                << name << failing->err;
+            EXPECT_EQ(failing->out.find(textSkipped), std::string::npos) << name;
+        }
+        EXPECT_NE(strict.err.find("velmora-cli: " + pcm + ": not supported"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(pcm), pcmBefore);
+
+    const std::vector<json> lines = JsonLines(Cli({"show", "--json", album}).out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (json{{"path", pcm},
+                              {"ok", true},
+                              {"error", nullptr},
+                              {"error_code", nullptr},
+                              {"result", "skipped"},
+                              {"reason", "not supported: a PCM WAVE file"}}));
+    EXPECT_EQ(lines[1]["path"], song);
+    EXPECT_EQ(JsonLines(Cli({"set", "--json", "--original", "0", album}).out).at(0)["result"],
+              "skipped");
 }
 
 // A sub-folder swapped for a link to another folder after the listing (one

@@ -85,11 +85,11 @@ TEST_F(UndoTest, UndoPutsBackEveryByteAndTheTimeOfTheLastRun) {
     ASSERT_EQ(Cli(set).exitStatus, 0);
     ASSERT_EQ(Cli({"set", "--first-frame", "--copyright", "0", mixed}).exitStatus, 0);
     ASSERT_NE(ReadFile(library[0]), before[0]);
-    const ProcessResult firstUndo = Cli({"undo"}); // the first-frame run
+    const ProcessResult firstUndo = Cli({"undo", "-v"}); // the first-frame run
     const ProcessResult secondUndo = Cli({"undo", "-v"});
 
     EXPECT_EQ(firstUndo.exitStatus, 0) << firstUndo.err;
-    EXPECT_EQ(firstUndo.out, mixed + ": put back\n");
+    EXPECT_EQ(firstUndo.out, mixed + ": put back (1 frame header)\n");
     EXPECT_EQ(secondUndo.exitStatus, 0) << secondUndo.err;
     EXPECT_EQ(Lines(secondUndo.out).size(), 3u) << secondUndo.out;
     EXPECT_EQ(Lines(secondUndo.out)[2], mixed + ": put back (41 frame headers)");
