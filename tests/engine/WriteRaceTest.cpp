@@ -22,7 +22,7 @@ using testsupport::StreamBuilder;
 
 constexpr size_t kRaceFrameLength = 417;
 
-ByteVector Stream(int frames, FrameSpec spec = {}) {
+ByteVector RaceStream(int frames, FrameSpec spec = {}) {
     return StreamBuilder().Frames(spec, frames).Id3v1().Bytes();
 }
 
@@ -70,7 +70,7 @@ class WriteRaceTest : public EngineFixture {
 
 TEST_F(WriteRaceTest, AnotherProgramOpeningTheFileMidSaveGetsItBackUnchanged) {
     // More than one write's worth, so that the break is seen between writes.
-    const ByteVector song = Stream(12000);
+    const ByteVector song = RaceStream(12000);
     const std::string path = dir_.Write("song.mp3", song);
     if (!LeasesWork(path)) {
         GTEST_SKIP() << "no write leases here";
@@ -107,7 +107,7 @@ TEST_F(WriteRaceTest, AnotherProgramOpeningTheFileMidSaveGetsItBackUnchanged) {
 // bytes go out, and a change by that program stops the save and is kept.
 TEST_F(WriteRaceTest, WithoutALeaseAnotherProgramsChangeIsKeptAndReported) {
     constexpr int kFrames = 300;
-    const ByteVector song = Stream(kFrames);
+    const ByteVector song = RaceStream(kFrames);
     FrameSpec lower;
     lower.bitrateIndex = 5;
     const ByteVector other = StreamBuilder().Frames(lower, 3).Bytes();
@@ -165,7 +165,7 @@ TEST_F(WriteRaceTest, WithoutALeaseAnotherProgramsChangeIsKeptAndReported) {
 }
 
 TEST_F(WriteRaceTest, WithoutALeaseEachChangedHeaderIsWrittenAlone) {
-    const ByteVector song = Stream(50);
+    const ByteVector song = RaceStream(50);
     const std::string path = dir_.Write("song.mp3", song);
     const int held = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
