@@ -42,14 +42,21 @@ DiskStamp StampOf(const struct stat& status) {
 }
 
 // A lease break is told by SIGIO, whose default ends the process. The writer
-// asks F_GETLEASE between writes instead, so the signal is ignored, unless the
-// program handles it itself.
-void IgnoreLeaseBreakSignal() {
+// asks F_GETLEASE between writes instead, so the signal is taken by a handler
+// that does nothing, unless the program handles it itself. Not ignored: an
+// ignored signal stays ignored in programs started from this one.
+void TakeNoLeaseBreakSignal(int) {}
+
+void KeepLeaseBreakSignalHarmless() {
     static std::once_flag once;
     std::call_once(once, [] {
         struct sigaction current {};
         if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-            ::signal(SIGIO, SIG_IGN);
+            struct sigaction harmless {};
+            harmless.sa_handler = TakeNoLeaseBreakSignal;
+            harmless.sa_flags = SA_RESTART;
+            sigemptyset(&harmless.sa_mask);
+            ::sigaction(SIGIO, &harmless, nullptr);
         }
     });
 }
@@ -239,7 +246,7 @@ bool RegularFile::SetLastWriteTime(const timespec& time) {
 }
 
 bool RegularFile::TakeWriteLease() {
-    IgnoreLeaseBreakSignal();
+    KeepLeaseBreakSignalHarmless();
     leased_ = fd_ >= 0 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
     return leased_;
 }

@@ -79,7 +79,9 @@ class RegularFile : public ByteImage::Source {
     // nor has CAP_LEASE, or its file system has no leases.
     bool TakeWriteLease();
     // Whether the lease is still whole: false once another program asked for
-    // the file. Asked between writes; the break's signal is not needed.
+    // the file. Asked between writes, so the break's SIGIO is not needed: the
+    // first lease gives it a handler that does nothing, unless the program
+    // has one, for its default would end the process.
     bool LeaseHeld();
     void ReleaseLease();
 

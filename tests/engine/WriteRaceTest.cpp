@@ -111,7 +111,7 @@ TEST_F(WriteRaceTest, WithoutALeaseAnotherProgramsChangeIsKeptAndReported) {
     FrameSpec lower;
     lower.bitrateIndex = 5;
     const ByteVector other = StreamBuilder().Frames(lower, 3).Bytes();
-    struct Case {
+    struct OtherWrite {
         const char* what;
         // What the other program does through its descriptor, and what the
         // file must then hold.
@@ -123,7 +123,7 @@ TEST_F(WriteRaceTest, WithoutALeaseAnotherProgramsChangeIsKeptAndReported) {
     scribbled[kRaceFrameLength * 2 + 100] = 'X';
     ByteVector copied = other;
     copied.resize(song.size());
-    const Case cases[] = {
+    const OtherWrite otherWrites[] = {
         {"truncated", [](int fd) { ASSERT_EQ(::ftruncate(fd, 1000), 0); },
          [&] { return cutShort; }},
         {"written in place",
@@ -137,7 +137,7 @@ TEST_F(WriteRaceTest, WithoutALeaseAnotherProgramsChangeIsKeptAndReported) {
          },
          [&] { return copied; }},
     };
-    for (const Case& c : cases) {
+    for (const OtherWrite& c : otherWrites) {
         SCOPED_TRACE(c.what);
         const std::string path = dir_.Write("song.mp3", song);
         const int held = ::open(path.c_str(), O_RDWR);
