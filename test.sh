@@ -28,7 +28,7 @@ checks=(-DBUILD_TESTING=ON -DVELMORA_WERROR=ON -DCMAKE_UNITY_BUILD=ON)
 
 times_file=$(mktemp)
 beside=() # the jobs running beside the builds, each in a process group of its own
-trap 'rm -f "$times_file"; for pid in "${beside[@]}"; do kill -- "-$pid" 2>/dev/null; done' EXIT
+trap 'rm -f "$times_file"; for pid in "${beside[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
 
 # Sets cpu to the CPU seconds (user + sys) of this shell and the children it
 # has waited for. `times` must run in this shell, not in a $(...) subshell,
