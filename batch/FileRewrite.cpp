@@ -18,14 +18,14 @@ RewriteResult Failure(RewriteOutcome outcome, const char* message, std::optional
     return result;
 }
 
-FileLeft LeftBy(AudioFile::SaveState state) {
+FileLeft LeftBy(SaveState state) {
     switch (state) {
-    case AudioFile::SaveState::PutBack:
+    case SaveState::PutBack:
         return FileLeft::NotChanged;
-    case AudioFile::SaveState::Partly:
+    case SaveState::Partly:
         return FileLeft::PartlyRewritten;
-    case AudioFile::SaveState::Complete:
-    case AudioFile::SaveState::Untouched:
+    case SaveState::Complete:
+    case SaveState::Untouched:
         break;
     }
     return FileLeft::Untouched;
@@ -95,33 +95,19 @@ RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUp
 
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path,
                           std::optional<timespec> lastWrite) {
-    if (!engine.SaveToFile(path)) {
+    const AudioFile::SaveResult saved = engine.Save(path, lastWrite);
+    if (!saved.Saved()) {
         RewriteResult result = Failure(RewriteOutcome::CannotRewrite, kCannotRewriteMessage,
                                        engine.ErrorCode(), engine.ErrorReason());
-        result.left = LeftBy(engine.LastSaveState());
+        result.left = LeftBy(saved.state);
         return result;
     }
     RewriteResult result;
-    if (lastWrite && !engine.RestoreLastWriteTime(*lastWrite)) {
+    if (saved.timeNotKept) {
         result.timeNotKept = true;
-        result.reason = engine.ErrorReason();
+        result.reason = *saved.timeNotKept;
     }
     return result;
-}
-
-std::string ResultDetail(const RewriteResult& result) {
-    if (result.timeNotKept) {
-        return "rewritten, but the modification time could not be kept: " + result.reason;
-    }
-    switch (result.left) {
-    case FileLeft::NotChanged:
-        return result.reason + "; not changed";
-    case FileLeft::PartlyRewritten:
-        return result.reason + "; partly rewritten; run the same command again to complete it";
-    case FileLeft::Untouched:
-        break;
-    }
-    return result.reason == AudioFile::kChangedOnDisk ? result.reason : std::string();
 }
 
 } // namespace velmora

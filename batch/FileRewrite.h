@@ -95,8 +95,4 @@ RewriteResult SaveRewrite(AudioFile& engine, const std::string& path, bool notUp
 RewriteResult SaveRewrite(AudioFile& engine, const std::string& path,
                           std::optional<timespec> lastWrite);
 
-// What the command line adds to a result's message, or empty: the time that
-// could not be kept, a file changed on disk, or what a failed write left.
-std::string ResultDetail(const RewriteResult& result);
-
 } // namespace velmora

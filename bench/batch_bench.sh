@@ -20,6 +20,8 @@
 #   DISTINCT=4      files actually encoded; the others are copies of them
 #   LONG=3600       seconds of the single long file (0 leaves it out)
 #   RUNS=5          timed runs of each command; the median is reported
+#   SYNC=1          write the page cache out before each timed run; 0 times
+#                   the commands on a cache that may still hold dirty pages
 #   KEEP=1          keep the work folder (printed at the end)
 set -euo pipefail
 
@@ -30,6 +32,7 @@ SECONDS_LONG=${SECONDS_LONG:-300}
 DISTINCT=${DISTINCT:-4}
 LONG=${LONG:-3600}
 RUNS=${RUNS:-5}
+SYNC=${SYNC:-1}
 
 for tool in ffmpeg lame "${CXX:-g++}"; do
   command -v "$tool" >/dev/null || { echo "batch_bench: $tool is needed" >&2; exit 1; }
@@ -106,10 +109,11 @@ if [ "$LONG" -gt 0 ]; then
 fi
 
 # Microseconds of one run of the command, after the page cache has been
-# written out so that no earlier run's writes are charged to this one. The
-# clock is the shell's own: starting `date` would be charged to the command.
+# written out (unless SYNC=0) so that no earlier run's writes are charged to
+# this one. The clock is the shell's own: starting `date` would be charged to
+# the command.
 time_once() {
-  sync
+  [ "$SYNC" = 0 ] || sync
   local start end
   start=${EPOCHREALTIME/[.,]/}
   "$@" >/dev/null
@@ -163,7 +167,8 @@ measure() {
   done
   local base=${medians[readwrite]}
   [ "$base" -gt 0 ] || base=1
-  printf '\n%s, %s MB\n' "$title" "$(($(du -cb "$folder" | tail -n 1 | cut -f 1) / 1000000))"
+  printf '\n%s, %s MB, %s\n' "$title" "$(($(du -cb "$folder" | tail -n 1 | cut -f 1) / 1000000))" \
+    "$([ "$SYNC" = 0 ] && echo "page cache not written out before runs" || echo "sync before each run")"
   printf '%-34s %8s   %s\n' "command (median of $RUNS runs)" "ms" "ratio to read+write"
   printf '%-34s %8.1f   %s\n' "read + write back (baseline)" "$(ms "${medians[readwrite]}")" "1.00"
   for name in show first first_journal undo_first all all_journal undo_all; do

@@ -84,7 +84,7 @@ void RewriteFile(benchmark::State& state, bool lameTag, bool crc) {
         AudioFile engine;
         value ^= 1;
         if (!engine.LoadFromFile(path) || !engine.ReadHeader() || !engine.SetCopyright(value) ||
-            !engine.WriteAllHeaders() || !engine.SaveToFile(path)) {
+            !engine.WriteAllHeaders() || !engine.Save(path).Saved()) {
             state.SkipWithError("the rewrite failed");
             return;
         }

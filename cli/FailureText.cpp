@@ -80,24 +80,25 @@ std::string NotSupportedText(int32_t code, const std::string& reason) {
     }
 }
 
-// What a failed write left in the file, after the system's reason.
+// What a failed write left in the file, after the system's reason: only
+// where some new byte stayed in it is it partly rewritten.
 std::string LeftText(FileLeft left) {
-    switch (left) {
-    case FileLeft::NotChanged:
-        return "; not changed";
-    case FileLeft::PartlyRewritten:
-        return "; partly rewritten; run the same command again to complete it";
-    case FileLeft::Untouched:
-        break;
-    }
-    return {};
+    return left == FileLeft::PartlyRewritten
+               ? "; partly rewritten; run the same command again to complete it"
+               : "; not changed";
 }
 
 std::string RewriteText(const RewriteResult& result) {
     switch (result.errorCode.value_or(-1)) {
     case ErrorCodes::kCannotWrite:
-        if (result.reason == AudioFile::kChangedOnDisk) {
+        // Found changed before the first write: nothing was written, as the
+        // message has always said.
+        if (result.reason == AudioFile::kChangedOnDisk && result.left == FileLeft::Untouched) {
             return result.reason;
+        }
+        if (result.reason == AudioFile::kChangedOnDisk ||
+            result.reason == AudioFile::kOpenedElsewhere) {
+            return result.reason + LeftText(result.left);
         }
         return "cannot write: " +
                (result.reason.empty() ? "the file could not be written" : result.reason) +

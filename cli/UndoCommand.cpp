@@ -186,7 +186,7 @@ bool UndoRun(const CommandLine& command, const ChosenRun& chosen,
         }
         output.Working(worked++, file.path);
         const FileRestoreResult result = RestoreFile(engine, *run, file);
-        engine.ReleaseImage();
+        engine.CloseFile();
         if (result.written) {
             journal->MarkRestored(i);
             if (result.now) {

@@ -49,6 +49,9 @@ bool UpdateGroups::Plan(const std::vector<std::string>& files, size_t first,
         [&](size_t job, size_t item) {
             Member member;
             member.plan = update_.Plan(*engines_[job], files[first + item]);
+            // Another worker may write this file: a descriptor left open here
+            // would keep the write lease from it.
+            engines_[job]->CloseFile();
             return member;
         },
         [&](size_t, Member& member) {

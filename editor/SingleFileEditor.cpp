@@ -5,6 +5,7 @@
 #include "platform/PathNames.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace velmora {
 
@@ -102,18 +103,16 @@ bool SingleFileEditor::SaveCurrentFile() {
         return false;
     }
     // The engine writes only into the file it loaded, unchanged since by
-    // anyone else, and puts the time back through the same descriptor.
-    if (!audioFile_.SaveToFile(fileName_)) {
+    // anyone else, and puts the time back through the same descriptor. The
+    // times put back are those of the open, also after an earlier save.
+    const AudioFile::SaveResult saved = audioFile_.Save(
+        fileName_, keepTimeStamps ? std::optional(audioFile_.LoadedLastWriteTime()) : std::nullopt);
+    if (!saved.Saved()) {
         return false;
     }
-    // The times put back are those of the open, also after an earlier save.
     // A time that cannot be put back (not the file's owner) fails no save:
     // the flags are written; the window says so without stopping the user.
-    if (keepTimeStamps && !audioFile_.RestoreLastWriteTime(audioFile_.LoadedLastWriteTime())) {
-        view_.SetNote(kTimeNotKeptNote + audioFile_.ErrorReason() + ").");
-    } else {
-        view_.SetNote("");
-    }
+    view_.SetNote(saved.timeNotKept ? kTimeNotKeptNote + *saved.timeNotKept + ")." : "");
     modified_ = false;
     ColourAllLists(kNormalColour);
     return true;

@@ -38,10 +38,6 @@ constexpr uint16_t kWaveFormatMpegLayer3 = 0x55;
 
 // More than any frame a checksum covers, tag frame included.
 constexpr int32_t kFrameWindow = 8192;
-// Changes closer than this share one write; a write stops growing past the
-// largest size once it holds a whole change.
-constexpr int64_t kMergeGap = 64 * 1024;
-constexpr int64_t kLargestWrite = 4 * 1024 * 1024;
 // LAME tags a write follows at once at most.
 constexpr size_t kMostLameTags = 16;
 
@@ -184,88 +180,68 @@ bool AudioFile::OpenForWriting(const std::string& path) {
         }
         file_ = std::move(writable);
     }
+    return true;
+}
+
+bool AudioFile::StillAsLoaded(const std::string& path) {
     // Nothing is written into a file that another program changed since the
     // load, nor through a descriptor that the path no longer names.
     const std::optional<DiskStamp> now = file_.Stamp();
-    if (!now || !(*now == stamp_) || !file_.IsNamedBy(path, *now)) {
-        return Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
-    }
-    return true;
+    return now && *now == stamp_ && file_.IsNamedBy(path, *now);
 }
 
-bool AudioFile::SaveToFile(const std::string& path) {
+AudioFile::SaveResult AudioFile::Save(const std::string& path, std::optional<timespec> lastWrite) {
+    SaveResult result;
     if (!image_) {
-        return Fail(ErrorCodes::kNoImage);
+        Fail(ErrorCodes::kNoImage);
+        return result;
     }
-    saveState_ = SaveState::Untouched;
     if (!file_.IsOpen()) {
-        return Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
+        Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
+        return result;
     }
     if (!OpenForWriting(path)) {
-        return false;
+        return result;
     }
-    const bool written = WriteChanges(changes_.Writes(kMergeGap, kLargestWrite));
-    // Whatever reached the file, it is as this engine left it: a later save
-    // may write it again.
-    if (const std::optional<DiskStamp> stamp = file_.Stamp()) {
-        stamp_ = *stamp;
+    // The lease comes first, so that the file checked is the file written.
+    result.leased = file_.TakeWriteLease();
+    if (!StillAsLoaded(path)) {
+        file_.ReleaseLease();
+        Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
+        return result;
     }
-    if (written) {
+    ChangeWriter writer(file_, *image_, changes_);
+    result.state = writer.Write(stamp_, result.leased);
+    if (result.Saved()) {
         changes_.Clear();
         imageChanged_ = false;
-        saveState_ = SaveState::Complete;
-    }
-    return written;
-}
-
-bool AudioFile::WriteChanges(const std::vector<ChangedRanges::Write>& writes) {
-    for (size_t i = 0; i < writes.size(); ++i) {
-        const std::span<const uint8_t> bytes =
-            image_->Range(writes[i].begin, writes[i].end - writes[i].begin);
-        if (bytes.size() != static_cast<size_t>(writes[i].end - writes[i].begin)) {
-            const std::string reason = file_.Reason();
-            saveState_ = PutBack(writes, i) ? SaveState::PutBack : SaveState::Partly;
-            return Fail(ErrorCodes::kCannotWrite, reason);
+        if (lastWrite && !file_.SetLastWriteTime(*lastWrite)) {
+            result.timeNotKept = file_.Reason();
         }
-        if (!file_.WriteAt(writes[i].begin, bytes.data(), bytes.size())) {
-            const std::string reason = file_.Reason();
-            // The failed write may have reached the file in part.
-            saveState_ = PutBack(writes, i + 1) ? SaveState::PutBack : SaveState::Partly;
-            return Fail(ErrorCodes::kCannotWrite, reason);
+    } else {
+        Fail(ErrorCodes::kCannotWrite, writer.Reason());
+    }
+    file_.ReleaseLease();
+    // Whatever this engine wrote, the file is as it left it, and a later save
+    // may write it again; not so a file another program changed meanwhile.
+    if (!writer.Interfered()) {
+        if (const std::optional<DiskStamp> stamp = file_.Stamp()) {
+            stamp_ = *stamp;
         }
     }
-    return true;
-}
-
-bool AudioFile::PutBack(const std::vector<ChangedRanges::Write>& writes, size_t count) {
-    bool whole = true;
-    std::vector<uint8_t> original;
-    for (size_t i = 0; i < count; ++i) {
-        const std::span<const uint8_t> bytes =
-            image_->Range(writes[i].begin, writes[i].end - writes[i].begin);
-        original.assign(bytes.begin(), bytes.end());
-        changes_.PutOriginals(writes[i].begin, original);
-        whole = file_.WriteAt(writes[i].begin, original.data(), original.size()) && whole;
-    }
-    return whole;
-}
-
-bool AudioFile::RestoreLastWriteTime(const timespec& time) {
-    if (!image_ || !file_.IsOpen()) {
-        return Fail(ErrorCodes::kNoImage);
-    }
-    if (!file_.SetLastWriteTime(time)) {
-        return Fail(ErrorCodes::kCannotWrite, file_.Reason());
-    }
-    if (const std::optional<DiskStamp> stamp = file_.Stamp()) {
-        stamp_ = *stamp;
-    }
-    return true;
+    return result;
 }
 
 void AudioFile::ReleaseImage() {
-    image_.reset();
+    CloseFile();
     spare_ = {};
+}
+
+void AudioFile::CloseFile() {
+    if (image_) {
+        spare_ = image_->TakeStorage();
+        image_.reset();
+    }
     changes_.Clear();
     imageChanged_ = false;
     file_.Close();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ByteImage.h"
+#include "engine/ChangeWriter.h"
 #include "engine/ChangedRanges.h"
 #include "engine/FlagRuns.h"
 #include "engine/FrameHeader.h"
@@ -27,10 +28,11 @@ namespace velmora {
 // frame by frame. Frames past the first are found only by FrameWalk, and a
 // header is changed only through PutHeader.
 //
-// The file stays open from the load until the next load or ReleaseImage, and
-// the image reads its bytes through that one descriptor as they are needed.
-// Saving writes only the bytes the header writes changed, through the same
-// descriptor, and only while the file is still the one loaded, unchanged.
+// The file stays open from the load until the next load, CloseFile or
+// ReleaseImage, and the image reads its bytes through that one descriptor as
+// they are needed. Saving writes only the bytes the header writes changed,
+// through the same descriptor, and only while the file is still the one
+// loaded, unchanged.
 //
 // Failures are results: every operation that can fail returns false and leaves
 // the reason in ErrorCode() (see engine/ErrorCodes.h) and the system's reason
@@ -51,15 +53,32 @@ class AudioFile {
     // without following a symbolic link on the way: for a file that a folder
     // search found there.
     bool LoadBeneath(const HeldFolder& folder, const std::string& below, bool forWriting);
-    // Writes the changed bytes over the file at path, which must still be the
-    // file loaded (or last saved) and unchanged since: otherwise nothing is
-    // written and the reason says it changed on disk. A write that fails
-    // part-way puts back what it had changed; LastSaveState() tells how far
-    // that came.
-    bool SaveToFile(const std::string& path);
+    // What a save did; the reason of a failure is in ErrorCode() and ErrorReason().
+    struct SaveResult {
+        SaveState state = SaveState::Untouched;
+        // Another program was kept out by a write lease while the bytes were
+        // written; otherwise only the changed bytes went out, with the file
+        // looked at between writes and after the last one.
+        bool leased = false;
+        // Saved, but the time asked for could not be put back: why.
+        std::optional<std::string> timeNotKept;
+
+        bool Saved() const { return state == SaveState::Complete; }
+    };
+    // The one save of every program: writes the changed bytes over the file
+    // at path, which must still be the file loaded (or last saved), unchanged
+    // since, and named by path; otherwise nothing is written and the reason
+    // says it changed on disk. The bytes go out through the load's descriptor
+    // (opened again for writing only where the load could only read), never
+    // extending the file, and a write that fails part-way, or another program
+    // that comes meanwhile, gets the file's old bytes put back. Then, when
+    // given, lastWrite becomes the file's last-write time.
+    SaveResult Save(const std::string& path, std::optional<timespec> lastWrite = std::nullopt);
+    // Closes the file and frees the image's memory.
     void ReleaseImage();
-    // Sets the loaded file's last-write time through its descriptor.
-    bool RestoreLastWriteTime(const timespec& time);
+    // Closes the file and keeps the image's memory for the next load: for a
+    // run over many files.
+    void CloseFile();
 
     bool LocateFirstFrame();
     bool ReadHeader();
@@ -117,16 +136,11 @@ class AudioFile {
     // The system's reason of the most recent failure ("Permission denied",
     // "is a FIFO", "2 GiB or larger", ...); empty where the number says all.
     const std::string& ErrorReason() const { return errorReason_; }
-    // What the last save left in the file.
-    enum class SaveState {
-        Complete,  // every change is in the file
-        Untouched, // refused before anything was written
-        PutBack,   // a write failed and the file's old bytes were put back
-        Partly,    // a write failed and some changes stay in the file
-    };
-    SaveState LastSaveState() const { return saveState_; }
+    using SaveState = velmora::SaveState;
     // The reason of a save that found the file changed, or swapped, on disk.
-    static constexpr const char* kChangedOnDisk = "changed on disk while being rewritten";
+    static constexpr const char* kChangedOnDisk = ChangeWriter::kChangedOnDisk;
+    // The reason of a save that another program's open or truncate cut short.
+    static constexpr const char* kOpenedElsewhere = ChangeWriter::kOpenedElsewhere;
     // The loaded file's last-write time as it was at the load.
     timespec LoadedLastWriteTime() const { return loadedLastWrite_; }
     // The loaded file as its descriptor last saw it: at the load, then after
@@ -159,10 +173,8 @@ class AudioFile {
     bool FailNoFrameAt(int32_t offset);
     // A descriptor that may write the file at path, which must be the file loaded.
     bool OpenForWriting(const std::string& path);
-    // Writes the changes; on failure puts back what reached the file.
-    bool WriteChanges(const std::vector<ChangedRanges::Write>& writes);
-    // Writes the file's old bytes over writes[0] to writes[count - 1].
-    bool PutBack(const std::vector<ChangedRanges::Write>& writes, size_t count);
+    // The file is still the one loaded, unchanged, and path names it.
+    bool StillAsLoaded(const std::string& path);
     // Reads exactly the array's size at the cursor; false when fewer bytes lie there.
     template <size_t N> bool ReadExact(std::array<uint8_t, N>& destination);
     bool ReadLittleEndian16(uint16_t& value);
@@ -231,7 +243,6 @@ class AudioFile {
     timespec loadedLastWrite_{};
     ChangedRanges changes_;
     std::string errorReason_;
-    SaveState saveState_ = SaveState::Complete;
     int32_t foundBits_ = 0;
     int32_t firstFrameOffset_ = 0;
     int32_t audioLength_ = 0;

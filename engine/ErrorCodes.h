@@ -16,11 +16,11 @@ inline constexpr int32_t kCannotOpen = 0;
 // any operation: the image's bytes could not be read from the file when they
 // were needed (a read error, or a file that ends before its length).
 inline constexpr int32_t kCannotRead = 1;
-// SaveToFile: the file cannot be opened for writing (missing files are never
-// created; only regular files qualify) or written, or it is no longer the
-// file loaded, unchanged. RestoreLastWriteTime: the time cannot be set.
+// Save: the file cannot be opened for writing (missing files are never
+// created; only regular files qualify) or written, it is no longer the file
+// loaded, unchanged, or another program came while it was written.
 inline constexpr int32_t kCannotWrite = 2;
-// SaveToFile, LocateFirstFrame, ReadHeader and the header writes: the
+// Save, LocateFirstFrame, ReadHeader and the header writes: the
 // operation needs a loaded image and there is none; nothing changed.
 inline constexpr int32_t kNoImage = 3;
 // LocateFirstFrame: no frame sync where the audio should start (there is no

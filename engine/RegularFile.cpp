@@ -2,8 +2,10 @@
 #include "engine/RegularFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -39,6 +41,26 @@ DiskStamp StampOf(const struct stat& status) {
                      status.st_mtim, status.st_ctim};
 }
 
+// A lease break is told by SIGIO, whose default ends the process. The writer
+// asks F_GETLEASE between writes instead, so the signal is taken by a handler
+// that does nothing, unless the program handles it itself. Not ignored: an
+// ignored signal stays ignored in programs started from this one.
+void TakeNoLeaseBreakSignal(int) {}
+
+void KeepLeaseBreakSignalHarmless() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction harmless {};
+            harmless.sa_handler = TakeNoLeaseBreakSignal;
+            harmless.sa_flags = SA_RESTART;
+            sigemptyset(&harmless.sa_mask);
+            ::sigaction(SIGIO, &harmless, nullptr);
+        }
+    });
+}
+
 bool Same(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -55,7 +77,8 @@ RegularFile::~RegularFile() {
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_), openStamp_(other.openStamp_),
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_),
+      leased_(std::exchange(other.leased_, false)), openStamp_(other.openStamp_),
       reason_(std::move(other.reason_)) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
@@ -63,6 +86,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         writable_ = other.writable_;
+        leased_ = std::exchange(other.leased_, false);
         openStamp_ = other.openStamp_;
         reason_ = std::move(other.reason_);
     }
@@ -152,6 +176,7 @@ void RegularFile::Close() {
     }
     fd_ = -1;
     writable_ = false;
+    leased_ = false;
 }
 
 std::optional<DiskStamp> RegularFile::Stamp() {
@@ -218,6 +243,25 @@ bool RegularFile::SetLastWriteTime(const timespec& time) {
         return FailWithErrno();
     }
     return true;
+}
+
+bool RegularFile::TakeWriteLease() {
+    KeepLeaseBreakSignalHarmless();
+    leased_ = fd_ >= 0 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+    return leased_;
+}
+
+bool RegularFile::LeaseHeld() {
+    // While a break is pending the lease reports the kind it is being
+    // broken to, never a write lease.
+    return leased_ && ::fcntl(fd_, F_GETLEASE) == F_WRLCK;
+}
+
+void RegularFile::ReleaseLease() {
+    if (leased_) {
+        ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
+    leased_ = false;
 }
 
 void RegularFile::SetWriteFunctionForTesting(WriteFunction write) {

@@ -71,6 +71,20 @@ class RegularFile : public ByteImage::Source {
     // Sets the last-write time; the last-access time stays as the system makes it.
     bool SetLastWriteTime(const timespec& time);
 
+    // A write lease keeps other programs out while the file is written: the
+    // system grants it only while no other descriptor has the file open (in
+    // any process), and then holds back another open or truncate until the
+    // lease is released, asking for it back (a break) meanwhile. False where
+    // none can be had: the file is open elsewhere, this user neither owns it
+    // nor has CAP_LEASE, or its file system has no leases.
+    bool TakeWriteLease();
+    // Whether the lease is still whole: false once another program asked for
+    // the file. Asked between writes, so the break's SIGIO is not needed: the
+    // first lease gives it a handler that does nothing, unless the program
+    // has one, for its default would end the process.
+    bool LeaseHeld();
+    void ReleaseLease();
+
     const std::string& Reason() const { return reason_; }
     void SetReason(std::string reason) { reason_ = std::move(reason); }
 
@@ -83,6 +97,7 @@ class RegularFile : public ByteImage::Source {
 
     int fd_ = -1;
     bool writable_ = false;
+    bool leased_ = false;
     DiskStamp openStamp_;
     std::string reason_;
 };

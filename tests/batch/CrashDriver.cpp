@@ -8,13 +8,16 @@
 //                                           undo does after that set.
 // With "slow", every write goes out page by page with a pause after each
 // page, the way the kernel copies a write into the page cache, so that a kill
-// lands inside the write.
+// lands inside the write. With "shared", the driver holds the file open a
+// second time, as another program would, so that no write lease can be had
+// and the save takes its way without one.
 #include "batch/FileRewrite.h"
 #include "engine/AudioFile.h"
 #include "engine/FlagRuns.h"
 #include "engine/FrameWalk.h"
 #include "engine/RegularFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -71,10 +74,17 @@ int main(int argc, char** argv) {
     if (!undo && (argc < 3 || std::strcmp(argv[1], "set") != 0)) {
         return 2;
     }
-    const int slow = undo ? 4 : 3;
-    if (argc > slow && std::strcmp(argv[slow], "slow") == 0) {
-        RegularFile::SetWriteFunctionForTesting(PageByPage);
+    int held = -1;
+    for (int i = undo ? 4 : 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "slow") == 0) {
+            RegularFile::SetWriteFunctionForTesting(PageByPage);
+        } else if (std::strcmp(argv[i], "shared") == 0) {
+            held = ::open(argv[2], O_RDONLY | O_CLOEXEC);
+        }
     }
     const bool done = undo ? Undo(argv[2], argv[3]) : Set(argv[2]);
+    if (held >= 0) {
+        ::close(held);
+    }
     return done ? 0 : 1;
 }

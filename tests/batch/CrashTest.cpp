@@ -86,8 +86,14 @@ void KillAndComplete(TempDir& dir, const std::vector<std::string>& command,
         const std::string path = dir.Write("killed.mp3", before);
         std::vector<std::string> args = command;
         args.insert(args.begin() + 1, path);
+        // Every other round another descriptor keeps the write lease away.
+        const bool shared = round % 2 == 1;
+        if (shared) {
+            args.emplace_back("shared");
+        }
         const useconds_t at = delay(random);
-        SCOPED_TRACE(command[0] + " killed after " + std::to_string(at) + " us");
+        SCOPED_TRACE(command[0] + (shared ? " without a lease" : "") + " killed after " +
+                     std::to_string(at) + " us");
         RunAndKill(args, at);
 
         const ByteVector killed = ReadFile(path);

@@ -231,12 +231,9 @@ TEST_F(FileRewriteTest, AWriteThatFailsPartWaySaysWhatItLeftInTheFile) {
     struct Case {
         bool failPuttingBack;
         FileLeft left;
-        const char* detail;
     };
-    for (const Case& c : {Case{false, FileLeft::NotChanged, "No space left on device; not changed"},
-                          Case{true, FileLeft::PartlyRewritten,
-                               "No space left on device; partly rewritten; run the same command "
-                               "again to complete it"}}) {
+    for (const Case& c :
+         {Case{false, FileLeft::NotChanged}, Case{true, FileLeft::PartlyRewritten}}) {
         // The first write goes through, every later one fails.
         int writes = 0;
         RegularFile::SetWriteFunctionForTesting(
@@ -252,7 +249,7 @@ TEST_F(FileRewriteTest, AWriteThatFailsPartWaySaysWhatItLeftInTheFile) {
 
         EXPECT_EQ(result.outcome, RewriteOutcome::CannotRewrite);
         EXPECT_EQ(result.left, c.left);
-        EXPECT_EQ(ResultDetail(result), c.detail);
+        EXPECT_EQ(result.reason, "No space left on device");
         EXPECT_EQ(ReadFile(path) == before, c.left == FileLeft::NotChanged);
         EXPECT_TRUE(RewriteOneFile(engine_, path, choices).ok());
         EXPECT_EQ(FlagsAt(ReadFile(path), 417 * 11999).copyright, 1);

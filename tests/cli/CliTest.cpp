@@ -451,7 +451,7 @@ TEST_F(CliTest, AFileThatCannotBeWrittenFailsWithTheSystemsReasonAndTheEngineNum
 
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     const std::string reason = immutable ? "Operation not permitted" : "Permission denied";
-    EXPECT_EQ(run.err, "velmora-cli: " + path + ": cannot write: " + reason + "\n");
+    EXPECT_EQ(run.err, "velmora-cli: " + path + ": cannot write: " + reason + "; not changed\n");
     EXPECT_EQ(JsonLines(run.out).at(0)["error_code"], 2);
     EXPECT_EQ(ReadFile(path), before);
 }

@@ -11,12 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <array>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace velmora;
@@ -259,6 +264,86 @@ TEST_F(WritePathTest, ARewriteCutShortIsCompletedByRunningTheSameCommandAgain) {
     EXPECT_EQ(rerun.exitStatus, 0);
     EXPECT_EQ(rerun.out, path + ": OK\n");
     EXPECT_EQ(ReadFile(path), ReadFile(complete));
+}
+
+// Another program writing the file in place from the moment `set` begins to
+// write it: one that holds it open (no lease can be had) and one that opens it
+// for every write (its open waits for the lease, then asks for it back).
+// Whatever the timing, none of its bytes is undone, the file keeps its size,
+// and the result says what the file holds.
+TEST_F(WritePathTest, AnotherProgramWritingInPlaceKeepsItsBytesAndTheResultIsTrue) {
+    constexpr int kManyFrames = 60000;
+    constexpr size_t kScribbleAt = 200; // a byte inside each frame's data
+    const ByteVector song = StreamBuilder().Frames(FrameSpec{}, kManyFrames).Bytes();
+    for (const bool holdsItOpen : {true, false}) {
+        SCOPED_TRACE(holdsItOpen ? "holds the file open" : "opens it for every write");
+        TempDir dir;
+        const std::string path = dir.Write("big.mp3", song);
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            int fd = holdsItOpen ? ::open(path.c_str(), O_RDWR) : -1;
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            if (::inotify_add_watch(watch, path.c_str(), IN_MODIFY) < 0) {
+                ::_exit(1);
+            }
+            ::close(started[1]);
+            // set's first write, then frame after frame, one byte each, until killed.
+            std::array<char, 4096> event{};
+            if (::read(watch, event.data(), event.size()) <= 0) {
+                ::_exit(1);
+            }
+            for (size_t k = 0;; ++k) {
+                if (!holdsItOpen) {
+                    fd = ::open(path.c_str(), O_WRONLY);
+                }
+                const off_t at = static_cast<off_t>((k % kManyFrames) * kFrameLength + kScribbleAt);
+                if (::pwrite(fd, "Z", 1, at) != 1) {
+                    ::_exit(1);
+                }
+                if (!holdsItOpen) {
+                    ::close(fd);
+                }
+                ::usleep(20);
+            }
+        }
+        ::close(started[1]);
+        char c = 0;
+        ASSERT_EQ(::read(started[0], &c, 1), 0) << "the writer waits";
+        ::close(started[0]);
+        const ProcessResult run = clitest::Cli({"set", "--no-journal", "--copyright", "1", path});
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+
+        const ByteVector after = ReadFile(path);
+        ASSERT_EQ(after.size(), song.size());
+        // The writer's bytes form an unbroken run from the first frame on:
+        // a hole would be one of them undone.
+        int scribbled = 0;
+        while (scribbled < kManyFrames && after[scribbled * kFrameLength + kScribbleAt] == 'Z') {
+            ++scribbled;
+        }
+        for (int k = scribbled; k < kManyFrames; ++k) {
+            ASSERT_EQ(after[k * kFrameLength + kScribbleAt], song[k * kFrameLength + kScribbleAt])
+                << "frame " << k << " of " << scribbled << " written";
+        }
+        int copyrighted = 0;
+        for (int k = 0; k < kManyFrames; ++k) {
+            copyrighted += (after[k * kFrameLength + 3] >> 3) & 1;
+        }
+        if (run.exitStatus == 0) {
+            EXPECT_EQ(copyrighted, kManyFrames);
+        } else {
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_TRUE(
+                std::regex_match(run.err, std::regex("velmora-cli: .*: (changed on disk|opened "
+                                                     "by another program) while being "
+                                                     "rewritten; not changed\n")))
+                << run.err;
+            EXPECT_EQ(copyrighted, 0);
+        }
+    }
 }
 
 } // namespace

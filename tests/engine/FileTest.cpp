@@ -127,7 +127,7 @@ TEST_F(FileTest, SaveWritesOnlyTheChangedBytesInPlace) {
         ASSERT_TRUE(engine_.SetCopyright(1));
         ASSERT_TRUE(allFrames ? engine_.WriteAllHeaders() : engine_.WriteFirstHeader());
         WriteRecorder recorder;
-        ASSERT_TRUE(engine_.SaveToFile(target));
+        ASSERT_TRUE(engine_.Save(target).Saved());
 
         // The four headers lie close together: one write from the first
         // header's start to the last one's end, or the first header alone.
@@ -148,7 +148,7 @@ TEST_F(FileTest, SaveCreatesNothingAndKeepsTheImage) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {dir_.Path("missing.mp3"), dir_.Path(""), fifo}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(engine_.SaveToFile(path));
+        EXPECT_FALSE(engine_.Save(path).Saved());
         EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kCannotWrite);
         EXPECT_EQ(Image(), Song());
     }
@@ -210,10 +210,9 @@ TEST_F(FileTest, NothingIsWrittenIntoAFileChangedOrSwappedSinceTheLoad) {
             interference.act(path, victim);
             const ByteVector left = ReadFile(path);
 
-            EXPECT_FALSE(engine_.SaveToFile(path));
+            EXPECT_EQ(engine_.Save(path).state, SaveState::Untouched);
             EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kCannotWrite);
             EXPECT_EQ(engine_.ErrorReason(), "changed on disk while being rewritten");
-            EXPECT_EQ(engine_.LastSaveState(), AudioFile::SaveState::Untouched);
             EXPECT_EQ(ReadFile(path), left);
             EXPECT_EQ(ReadFile(victim), other);
             std::filesystem::remove(path);
@@ -270,14 +269,14 @@ TEST_F(FileTest, SaveThatFailsPartWayPutsBackWhatItChanged) {
         ASSERT_TRUE(engine_.ReadHeader());
         ASSERT_TRUE(engine_.SetCopyright(1));
         ASSERT_TRUE(engine_.WriteAllHeaders());
+        SaveState left = SaveState::Complete;
         {
             FailingDisk disk(c.allowed, c.failPuttingBack);
-            EXPECT_FALSE(engine_.SaveToFile(path));
+            left = engine_.Save(path).state;
         }
         EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kCannotWrite);
         EXPECT_EQ(engine_.ErrorReason(), "No space left on device");
-        EXPECT_EQ(engine_.LastSaveState(),
-                  c.partly ? AudioFile::SaveState::Partly : AudioFile::SaveState::PutBack);
+        EXPECT_EQ(left, c.partly ? SaveState::Partly : SaveState::PutBack);
         if (!c.partly) {
             EXPECT_EQ(ReadFile(path), song);
         } else {
@@ -288,7 +287,7 @@ TEST_F(FileTest, SaveThatFailsPartWayPutsBackWhatItChanged) {
         ASSERT_TRUE(engine_.ReadHeader());
         ASSERT_TRUE(engine_.SetCopyright(1));
         ASSERT_TRUE(engine_.WriteAllHeaders());
-        ASSERT_TRUE(engine_.SaveToFile(path));
+        ASSERT_TRUE(engine_.Save(path).Saved());
         EXPECT_EQ(ReadFile(path), complete);
     }
 }
@@ -315,7 +314,7 @@ TEST_F(FileTest, ReadsOnlyWhatTheOperationNeeds) {
     ASSERT_TRUE(engine_.ReadHeader());
     ASSERT_TRUE(engine_.SetPrivate(1));
     ASSERT_TRUE(engine_.WriteFirstHeader());
-    ASSERT_TRUE(engine_.SaveToFile(path));
+    ASSERT_TRUE(engine_.Save(path).Saved());
     EXPECT_LT(bytesRead() - before, 32 * 1024);
 
     before = bytesRead();
@@ -323,7 +322,7 @@ TEST_F(FileTest, ReadsOnlyWhatTheOperationNeeds) {
     ASSERT_TRUE(engine_.ReadHeader());
     ASSERT_TRUE(engine_.SetPrivate(0));
     ASSERT_TRUE(engine_.WriteAllHeaders());
-    ASSERT_TRUE(engine_.SaveToFile(path));
+    ASSERT_TRUE(engine_.Save(path).Saved());
     EXPECT_LT(bytesRead() - before, static_cast<int64_t>(song.size()) - 300000 + 32 * 1024);
     EXPECT_EQ(ReadFile(path), song);
 }
@@ -354,7 +353,7 @@ TEST_F(FileTest, OnlyTheFlagBitsChangeOnDisk) {
     ASSERT_TRUE(engine_.SetCopyright(1));
     ASSERT_TRUE(engine_.SetEmphasis(1));
     ASSERT_TRUE(engine_.WriteAllHeaders());
-    ASSERT_TRUE(engine_.SaveToFile(path_));
+    ASSERT_TRUE(engine_.Save(path_).Saved());
 
     ByteVector expected = file;
     for (size_t at : {110, 110 + 417, 110 + 834, 110 + 834 + 418}) {
@@ -382,7 +381,7 @@ TEST_F(FileTest, OperationsNeedingAnImageFailWithoutOne) {
         EXPECT_TRUE(engine_.CopyrightChanged());
     }
     const std::string target = dir_.Write("target.mp3", Song());
-    EXPECT_FALSE(engine_.SaveToFile(target));
+    EXPECT_FALSE(engine_.Save(target).Saved());
     EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kNoImage);
     EXPECT_EQ(ReadFile(target), Song());
 }

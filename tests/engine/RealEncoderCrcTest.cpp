@@ -96,7 +96,7 @@ void Rewrite(const std::string& path, const Change& change, bool allFrames) {
     ASSERT_TRUE(engine.ReadHeader());
     ASSERT_TRUE(change(engine));
     ASSERT_TRUE(allFrames ? engine.WriteAllHeaders() : engine.WriteFirstHeader());
-    ASSERT_TRUE(engine.SaveToFile(path));
+    ASSERT_TRUE(engine.Save(path).Saved());
 }
 
 struct FlagChange {

@@ -380,7 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((more & 16) != 0 && written) {
         const std::vector<uint8_t> image(after.begin(), after.end());
-        if (!engine.SaveToFile(path)) {
+        if (!engine.Save(path).Saved()) {
             std::abort();
         }
         std::vector<uint8_t> onDisk(image.size());
