@@ -94,6 +94,12 @@ std::string HealthText(const FileFacts& facts) {
     if (facts.badChecksums) {
         parts.emplace_back("bad checksums");
     }
+    if (facts.gaps == 1) {
+        parts.push_back("1 gap at byte " + std::to_string(facts.firstGapOffset));
+    } else if (facts.gaps > 1) {
+        parts.push_back(std::to_string(facts.gaps) + " gaps, the first at byte " +
+                        std::to_string(facts.firstGapOffset));
+    }
     const std::string at = " at byte " + std::to_string(facts.endOffset);
     switch (facts.end) {
     case FileFacts::StreamEnd::CutShort:

@@ -23,8 +23,8 @@ struct FileFacts {
     enum class Depth { Unread, Flags, Whole };
     // A file that could not be read as MPEG audio.
     enum class Problem { None, CannotOpen, NotMpeg };
-    // How the stream ends: at the audio's end, inside a frame header, or
-    // where no frame follows (a gap, junk, a frame without a length).
+    // How the stream ends: at the audio's end, inside its last frame, or
+    // where no frame follows (junk up to the end, a frame without a length).
     enum class StreamEnd { Whole, CutShort, Breaks };
 
     Depth depth = Depth::Unread;
@@ -43,6 +43,10 @@ struct FileFacts {
     StreamEnd end = StreamEnd::Whole;
     // Where the stream ends, when it does not end whole.
     int64_t endOffset = 0;
+    // Bytes between frames that belong to no frame (junk, the tags of
+    // joined files), which rewrites step over.
+    int64_t gaps = 0;
+    int64_t firstGapOffset = 0;
 
     bool Readable() const { return depth != Depth::Unread && problem == Problem::None; }
 };
@@ -59,8 +63,8 @@ std::string FlagText(const FileFacts& facts, FlagField field);
 // The flag's value for sorting; -1 while unknown.
 int FlagOrder(const FileFacts& facts, FlagField field);
 // "OK", or what is wrong with the file ("mixed flags, bad checksums",
-// "breaks at byte 4172", "not MPEG", "cannot open: Permission denied");
-// empty until its whole stream has been read, unless it could not be read.
+// "2 gaps, the first at byte 834", "breaks at byte 4172", "not MPEG", "cannot open: Permission
+// denied"); empty until its whole stream has been read, unless it could not be read.
 std::string HealthText(const FileFacts& facts);
 
 // Whether a rewrite with these choices would give any frame header it writes

@@ -36,15 +36,11 @@ FileFacts::StreamEnd EndOf(WalkEnd end) {
     return FileFacts::StreamEnd::Breaks;
 }
 
-// A first frame after which no frame follows, or whose header has no length
-// (a reserved field), is not MPEG audio, as the rewrite judges it; only a
-// free-format frame's header tells no length by rule.
-bool NotMpeg(const FrameAudit& audit, const FrameHeader::Bytes& first) {
-    if (audit.walk.end == WalkEnd::AudioEnd || audit.walk.frames > 1) {
-        return false;
-    }
-    const bool freeFormat = FrameHeader::Get(first, FrameHeader::kBitrateIndex) == 0;
-    return !(audit.walk.end == WalkEnd::BadFrame && freeFormat);
+// A file the engine refused: one it could not read, or no MPEG audio.
+void NoteNotRead(const AudioFile& engine, FileFacts& facts) {
+    const bool unreadable = engine.ErrorCode() == ErrorCodes::kCannotRead;
+    facts.problem = unreadable ? FileFacts::Problem::CannotOpen : FileFacts::Problem::NotMpeg;
+    facts.reason = unreadable ? engine.ErrorReason() : std::string();
 }
 
 } // namespace
@@ -57,9 +53,7 @@ bool FileInspector::ReadStart(const std::string& path, FileFacts& facts) {
         return false;
     }
     if (!engine_.ReadHeader()) {
-        const bool unreadable = engine_.ErrorCode() == ErrorCodes::kCannotRead;
-        facts.problem = unreadable ? FileFacts::Problem::CannotOpen : FileFacts::Problem::NotMpeg;
-        facts.reason = unreadable ? engine_.ErrorReason() : std::string();
+        NoteNotRead(engine_, facts);
         return false;
     }
     // As velmora-cli show reads it: from the first frame on, not the tags.
@@ -96,17 +90,23 @@ std::optional<FileFacts> FileInspector::ReadWhole(const std::string& path,
         facts.reason = "read error";
         return facts;
     }
-    const FrameAudit audit = AuditFrames(image, engine_.FirstFrameOffset(), engine_.AudioLength());
-    if (NotMpeg(audit, engine_.Header())) {
-        facts.problem = FileFacts::Problem::NotMpeg;
+    // As the rewrite judges it; a free-format stream is MPEG audio whose
+    // frames cannot be walked.
+    if (!engine_.CheckMpegAudio()) {
+        NoteNotRead(engine_, facts);
         return facts;
     }
+    const FrameAudit audit = AuditFrames(image, engine_.FirstFrameOffset(), engine_.AudioLength());
     facts.depth = FileFacts::Depth::Whole;
     facts.mixed = {Mixed(audit.privateCounts), Mixed(audit.originalCounts),
                    Mixed(audit.copyrightCounts), Mixed(audit.emphasisCounts)};
     facts.badChecksums = audit.BadChecksums();
     facts.end = EndOf(audit.walk.end);
     facts.endOffset = audit.walk.stopOffset;
+    facts.gaps = static_cast<int64_t>(audit.walk.gaps.size());
+    if (!audit.walk.gaps.empty()) {
+        facts.firstGapOffset = audit.walk.gaps.front().offset;
+    }
     return facts;
 }
 

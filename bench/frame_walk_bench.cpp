@@ -15,6 +15,7 @@ using namespace velmora;
 
 namespace {
 
+using testsupport::ByteVector;
 using testsupport::FrameSpec;
 using testsupport::StreamBuilder;
 using testsupport::TempDir;
@@ -75,6 +76,38 @@ void WriteFlagsBack(benchmark::State& state, const FrameSpec& spec) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A stream whose sync is lost after three frames, then 16 MiB of bytes in
+// which every fourth one starts a header that no frame follows, then three
+// frames: the search for the next stream must stay one pass over the junk.
+void WalkPastJunk(benchmark::State& state) {
+    constexpr size_t kJunk = 16 << 20;
+    TempDir dir;
+    AudioFile engine;
+    ByteVector junk;
+    junk.reserve(kJunk);
+    while (junk.size() < kJunk) {
+        junk.insert(junk.end(), {0xFF, 0xFB, 0x90, 0x64});
+    }
+    const std::string path =
+        dir.Write("junk.mp3",
+                  StreamBuilder().Frames(FrameSpec{}, 3).Raw(junk).Frames(FrameSpec{}, 3).Bytes());
+    if (!engine.LoadFromFile(path) || !engine.ReadHeader()) {
+        state.SkipWithError("the stream does not load");
+        return;
+    }
+    int32_t value = 0;
+    for (auto _ : state) {
+        value ^= 1;
+        engine.SetCopyright(value);
+        if (!engine.WriteAllHeaders() || engine.Gaps().size() != 1) {
+            state.SkipWithError("the walk did not step over the junk");
+            return;
+        }
+        benchmark::DoNotOptimize(engine.ImageBytes().data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{engine.AudioLength()});
+}
+
 FrameSpec Layer3() {
     return FrameSpec{};
 } // 128 kbit/s, 44100 Hz: 417 bytes
@@ -100,6 +133,7 @@ FrameSpec Layer2Protected() {
 BENCHMARK_CAPTURE(WalkFrames, layer3_417, Layer3())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkFrames, layer1_48, Layer1Small())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkFrames, layer2_crc_384, Layer2Protected())->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkPastJunk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteFlagsBack, layer3_417, Layer3())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteFlagsBack, layer2_crc_384, Layer2Protected())->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/FailureText.h"
+#include "cli/FaultText.h"
 #include "cli/FileReading.h"
 #include "cli/FlagText.h"
 #include "cli/OrderedWork.h"
@@ -57,7 +58,7 @@ std::string WalkEndText(const FrameAudit& audit) {
     case WalkEnd::AudioEnd:
         return {};
     case WalkEnd::CutShort:
-        return "the stream ends inside a frame header" + at;
+        return "the last frame is cut short" + at;
     case WalkEnd::LostSync:
         return "the stream breaks" + at + " (no frame sync)";
     case WalkEnd::BadFrame:
@@ -93,16 +94,46 @@ std::string CountText(const char* name, const std::array<int64_t, N>& counts,
 }
 
 std::string Verdict(const FrameAudit& audit) {
-    if (audit.MixedFlags() && audit.BadChecksums()) {
-        return "mixed flags, bad checksums";
-    }
-    if (audit.MixedFlags()) {
-        return "mixed flags";
-    }
-    return audit.BadChecksums() ? "bad checksums" : "OK";
+    std::string verdict;
+    auto add = [&verdict](bool fault, const char* text) {
+        if (fault) {
+            verdict += (verdict.empty() ? "" : ", ") + std::string(text);
+        }
+    };
+    add(audit.MixedFlags(), "mixed flags");
+    add(audit.BadChecksums(), "bad checksums");
+    add(!audit.walk.gaps.empty(), "gaps");
+    add(audit.walk.end == WalkEnd::CutShort, "cut short");
+    add(audit.walk.end == WalkEnd::LostSync || audit.walk.end == WalkEnd::BadFrame,
+        "broken stream");
+    return verdict.empty() ? "OK" : verdict;
 }
 
-std::string AuditText(const std::string& path, const FrameAudit& audit) {
+// "2 gaps (192 bytes), the first at byte 83400"
+std::string GapsText(const std::vector<StreamGap>& gaps) {
+    int64_t bytes = 0;
+    for (const StreamGap& gap : gaps) {
+        bytes += gap.length;
+    }
+    return std::to_string(gaps.size()) + (gaps.size() == 1 ? " gap (" : " gaps (") +
+           std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)") + ", the first at byte " +
+           std::to_string(gaps.front().offset);
+}
+
+// Each fault on a line of its own, under the file's line.
+std::string FaultLines(const FrameAudit& audit) {
+    std::string text;
+    for (const StreamFault& fault : audit.faults) {
+        text += "  " + FaultText(fault, audit) + '\n';
+    }
+    if (audit.moreFaults > 0) {
+        text += "  and " + std::to_string(audit.moreFaults) +
+                (audit.moreFaults == 1 ? " more fault\n" : " more faults\n");
+    }
+    return text;
+}
+
+std::string AuditText(const std::string& path, const FrameAudit& audit, bool verbose) {
     std::string text =
         PathForText(path) + ": " + Verdict(audit) + "; " + std::to_string(audit.frames) + " frames";
     if (const char* tag = TagFrameName(audit.tagFrame)) {
@@ -122,10 +153,13 @@ std::string AuditText(const std::string& path, const FrameAudit& audit) {
         text += std::string("; LAME tag CRC ") + ChecksumName(audit.lameTagCrc) + ", music CRC " +
                 ChecksumName(audit.lameMusicCrc);
     }
+    if (!audit.walk.gaps.empty()) {
+        text += "; " + GapsText(audit.walk.gaps);
+    }
     if (const std::string end = WalkEndText(audit); !end.empty()) {
         text += "; " + end;
     }
-    return text + '\n';
+    return text + '\n' + (verbose ? FaultLines(audit) : std::string());
 }
 
 template <size_t N> nlohmann::ordered_json Counts(const std::array<int64_t, N>& counts) {
@@ -134,7 +168,7 @@ template <size_t N> nlohmann::ordered_json Counts(const std::array<int64_t, N>& 
 
 nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audit) {
     nlohmann::ordered_json line = ResultJson(path, {}, std::nullopt);
-    line["healthy"] = !audit.MixedFlags() && !audit.BadChecksums();
+    line["healthy"] = audit.Healthy();
     line["frames"] = audit.frames;
     const char* tag = TagFrameName(audit.tagFrame);
     line["tag_frame"] = tag != nullptr ? nlohmann::ordered_json(tag) : nullptr;
@@ -153,31 +187,50 @@ nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audi
     line["lame_music_crc"] = ChecksumName(audit.lameMusicCrc);
     line["walk_end"] = WalkEndName(audit.walk.end);
     line["stop_offset"] = audit.walk.stopOffset;
+    AddGapsJson(line, audit.walk.gaps);
+    nlohmann::ordered_json faults = nlohmann::ordered_json::array();
+    for (const StreamFault& fault : audit.faults) {
+        faults.push_back(FaultJson(fault));
+    }
+    line["faults"] = faults;
+    line["faults_more"] = audit.moreFaults;
     return line;
+}
+
+// A stream whose first frame tells no length (free format) cannot be walked.
+bool Unwalkable(const FrameAudit& audit) {
+    return audit.walk.end == WalkEnd::BadFrame && audit.frames == 1;
 }
 
 FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFiles& found,
                      const CommandLine& command, const SkipRule& skip) {
-    const RewriteResult read = ReadAudioFile(engine, path, false, &found);
+    RewriteResult read = ReadAudioFile(engine, path, false, &found);
+    FrameAudit audit;
+    if (read.ok()) {
+        const std::span<const uint8_t> image = engine.ImageBytes();
+        if (image.empty()) {
+            read.outcome = RewriteOutcome::CannotOpen;
+            read.errorCode = ErrorCodes::kCannotRead;
+        } else {
+            audit = AuditFrames(image, engine.FirstFrameOffset(), engine.AudioLength());
+        }
+        if (read.ok() && Unwalkable(audit)) {
+            read.outcome = RewriteOutcome::NotSupported;
+            read.errorCode = engine.GetFrameLength(engine.Header()) == 0 ? engine.ErrorCode()
+                                                                         : ErrorCodes::kBadBitrate;
+        }
+    }
     if (!read.ok()) {
         return skip.Report(path, read, command.json, command.verbosity == Verbosity::Quiet);
     }
-    const std::span<const uint8_t> image = engine.ImageBytes();
-    if (image.empty()) {
-        RewriteResult unread;
-        unread.outcome = RewriteOutcome::CannotOpen;
-        unread.errorCode = ErrorCodes::kCannotRead;
-        return FailureReport(path, FailureText(unread), unread.errorCode, command.json);
-    }
-    const FrameAudit audit = AuditFrames(image, engine.FirstFrameOffset(), engine.AudioLength());
     FileReport report;
-    const bool healthy = !audit.MixedFlags() && !audit.BadChecksums();
+    const bool healthy = audit.Healthy();
     report.failed = !healthy;
     report.tally = healthy ? "healthy" : "faulty";
     if (command.json) {
         report.out = JsonLine(AuditJson(path, audit));
     } else if (command.verbosity != Verbosity::Quiet || !healthy) {
-        report.out = AuditText(path, audit);
+        report.out = AuditText(path, audit, command.verbosity == Verbosity::Verbose);
     }
     return report;
 }

@@ -46,23 +46,35 @@ std::string OpenReason(const std::string& path, int access) {
     return {};
 }
 
-std::string NotSupportedText(int32_t code) {
+// The engine's reason, where it says what was found, in brackets.
+std::string Found(const std::string& reason) {
+    return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
+std::string NotSupportedText(int32_t code, const std::string& reason) {
     switch (code) {
     case ErrorCodes::kNoFrameSync:
-        return "not MPEG audio: no frame sync where the audio should start";
+        return "not MPEG audio: no frame sync where the audio should start" + Found(reason);
     case ErrorCodes::kRiffUnknownForm:
         return "not supported: a RIFF file that is neither WAVE nor RMP3";
     case ErrorCodes::kWaveUnknownFormat:
-        return "not supported: a WAVE file that holds no MPEG audio";
+        return "not supported: a WAVE file of " +
+               (reason.empty() ? std::string("another format") : reason) +
+               "; only MPEG Layer III (format tag 0x0055) is read";
     case ErrorCodes::kWavePcm:
         return "not supported: a PCM WAVE file";
     case ErrorCodes::kWaveNoData:
-        return "not supported: a WAVE file without its data chunk where expected";
+        return "not supported: a WAVE file without its data chunk where expected" + Found(reason);
     case ErrorCodes::kRmp3NoData:
         return "not supported: an RMP3 file without its data chunk at offset 12";
+    case ErrorCodes::kMpeg25BadBitrate:
+    case ErrorCodes::kBadBitrate:
+        return "not supported: a free-format stream, whose frames cannot be walked";
     case ErrorCodes::kNotMpegAudio:
-        return "not MPEG audio: a reserved or invalid header field, or no frame where the "
-               "first one ends";
+        return "not MPEG audio: " +
+               (reason.empty() ? "a reserved or invalid header field, or no frame where the "
+                                 "first one ends"
+                               : reason);
     default:
         return "not supported";
     }
@@ -136,7 +148,7 @@ std::string FailureText(const RewriteResult& result) {
         return (read ? "cannot read: " : "cannot open: ") + reason;
     }
     case RewriteOutcome::NotSupported:
-        return NotSupportedText(result.errorCode.value_or(-1));
+        return NotSupportedText(result.errorCode.value_or(-1), result.reason);
     case RewriteOutcome::CannotRewrite:
         return RewriteText(result);
     }

@@ -18,9 +18,10 @@ RewriteResult ReadAudioFile(AudioFile& engine, const std::string& path, bool for
             result.errorCode = engine.ErrorCode();
         }
         result.reason = engine.ErrorReason();
-    } else if (!engine.ReadHeader()) {
-        result.outcome = RewriteOutcome::NotSupported;
-        result.message = kNotSupportedMessage;
+    } else if (!engine.ReadHeader() || !engine.CheckMpegAudio()) {
+        const bool unread = engine.ErrorCode() == ErrorCodes::kCannotRead;
+        result.outcome = unread ? RewriteOutcome::CannotOpen : RewriteOutcome::NotSupported;
+        result.message = unread ? kCannotOpenMessage : kNotSupportedMessage;
         result.errorCode = engine.ErrorCode();
         result.reason = engine.ErrorReason();
     }

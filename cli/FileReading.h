@@ -10,7 +10,8 @@ namespace velmora {
 class AudioFile;
 
 // The read steps of a rewrite, without the write: the load, which is also the
-// open test, and the first frame header. ok() on success, else the result
+// open test, the first frame header, and whether it is MPEG audio, as the
+// write would ask. ok() on success, else the result
 // carries the engine's number and the system's reason. forWriting opens the
 // file for the save that follows, where it may be written. A file that found
 // lists is opened beneath the folder a search found it in.

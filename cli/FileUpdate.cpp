@@ -2,6 +2,7 @@
 #include "cli/FileUpdate.h"
 
 #include "cli/FailureText.h"
+#include "cli/FaultText.h"
 #include "cli/FileIdentity.h"
 #include "cli/FileReading.h"
 #include "cli/PathText.h"
@@ -10,18 +11,12 @@
 #include "cli/SkipRule.h"
 #include "engine/AudioFile.h"
 #include "engine/ErrorCodes.h"
-#include "engine/LameTag.h"
 
 #include <unistd.h>
-
-#include <algorithm>
 
 namespace velmora {
 
 namespace {
-
-// No frame is longer than this: 2881 bytes at most, a free-format one included.
-constexpr int32_t kFirstFrameReach = 4096;
 
 // What writing the asked flags changes, tallied from the old headers as the
 // engine's write visits them.
@@ -34,32 +29,31 @@ class ChangePlan : public AudioFile::HeaderVisitor {
         oldFlags.Add(old);
         if (asked_.ApplyTo(old) != old) {
             ++frames;
-            if (FrameHeader::Protected(h)) {
-                ++checksums;
-            }
         }
     }
 
-    int64_t frames = 0;    // frame headers that change
-    int64_t checksums = 0; // of those, frames whose CRC-16 follows
-    FlagRunList oldFlags;  // the old flags of every frame the write reaches
+    int64_t frames = 0;   // frame headers that change
+    FlagRunList oldFlags; // the old flags of every frame the write reaches
 
   private:
     AskedFlags asked_;
 };
 
-// Whether the stream opens with a LAME tag, whose checksums follow. Only the
-// first frame is read, not the tags before it, which may hold pictures.
-bool OpensWithLameTag(AudioFile& engine) {
-    const std::span<const uint8_t> frame =
-        engine.ImageRange(engine.FirstFrameOffset(), kFirstFrameReach);
-    const int32_t audioEnd = static_cast<int32_t>(
-        std::min<int64_t>(engine.AudioLength(), static_cast<int64_t>(frame.size())));
-    return LameTag::Find(frame, 0, std::max(audioEnd, 0)).has_value();
-}
-
 std::string Plural(int64_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// Gaps named one by one in a line stop at this many.
+constexpr size_t kGapsNamed = 5;
+
+// "2 gaps of junk skipped at byte 83400, 166800"; will is "" or " would be".
+std::string GapsText(const std::vector<StreamGap>& gaps, const char* will) {
+    std::string text =
+        Plural(static_cast<int64_t>(gaps.size()), "gap") + " of junk" + will + " skipped at byte";
+    for (size_t i = 0; i < gaps.size() && i < kGapsNamed; ++i) {
+        text += (i == 0 ? " " : ", ") + std::to_string(gaps[i].offset);
+    }
+    return text + (gaps.size() > kGapsNamed ? ", ..." : "");
 }
 
 std::string AbsolutePath(std::string path) {
@@ -136,8 +130,9 @@ PlannedUpdate FileUpdate::Plan(AudioFile& engine, const std::string& path) const
         return plan;
     }
     plan.frames = changes.frames;
-    plan.checksums = changes.checksums;
-    plan.lameTag = OpensWithLameTag(engine);
+    // What the write changed, LAME tag checksums included.
+    plan.checksums = engine.ChecksumsChanged();
+    plan.gaps = engine.Gaps();
     // A file whose bytes would not change is not written: its time and its
     // place in backups stay as they were.
     if (!engine.ImageChanged()) {
@@ -191,10 +186,10 @@ FileReport FileUpdate::Done(const std::string& path, const std::string& tally,
         detail = Plural(plan.frames, "frame header") + (tally == "changed" ? " rewritten" : "");
         const char* will = tally == "changed" ? "" : " would be";
         if (plan.checksums > 0) {
-            detail += ", " + Plural(plan.checksums, "frame checksum") + will + " updated";
+            detail += ", " + Plural(plan.checksums, "checksum") + will + " updated";
         }
-        if (plan.lameTag) {
-            detail += std::string(", LAME tag checksums") + will + " kept";
+        if (!plan.gaps.empty()) {
+            detail += "; " + GapsText(plan.gaps, will);
         }
     }
     FileReport report;
@@ -204,6 +199,7 @@ FileReport FileUpdate::Done(const std::string& path, const std::string& tally,
         line["result"] = tally;
         line["frames_changed"] = plan.frames;
         line["checksums_updated"] = plan.checksums;
+        AddGapsJson(line, plan.gaps);
         report.out = JsonLine(line);
     } else if (!options_.quiet) {
         const std::string word = tally == "changed" ? "OK" : tally;

@@ -10,6 +10,7 @@
 #include "cli/FileIdentity.h"
 #include "cli/FileReport.h"
 #include "engine/FlagRuns.h"
+#include "engine/FrameWalk.h"
 
 namespace velmora {
 
@@ -40,9 +41,9 @@ struct PlannedUpdate {
     std::string recordPath; // the path as the journal records it: absolute
     FileIdentity loaded;    // the file as loaded, from the descriptor the write uses
     std::vector<FlagRun> oldFlags;
-    int64_t frames = 0;    // frame headers that change
-    int64_t checksums = 0; // of those, frames whose CRC-16 follows
-    bool lameTag = false;  // the stream opens with a LAME tag, whose checksums follow
+    int64_t frames = 0;          // frame headers that change
+    int64_t checksums = 0;       // checksum fields that change: frame CRCs, LAME tag CRCs
+    std::vector<StreamGap> gaps; // what the write stepped over
 };
 
 // Sets the chosen flags in one file, in two steps so that the journal records

@@ -6,6 +6,7 @@
 #include "engine/FrameWalk.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -24,15 +25,21 @@ constexpr int32_t kFoundLyrics3 = 4;
 constexpr int32_t kFoundId3v2 = 8;
 constexpr int32_t kFoundRmp3 = 16;
 constexpr int32_t kFoundWave = 32;
+constexpr int32_t kFoundApe = 64;
 
 constexpr int32_t kId3v1Size = 128;
 constexpr int32_t kId3v2HeaderSize = 10;
 constexpr int32_t kLyricsTrailerSize = 15; // 6 size digits and "LYRICS200"
+constexpr int32_t kApeFooterSize = 32;     // also the size of its header
+constexpr uint32_t kApeHasHeader = 1U << 31;
+constexpr uint32_t kApeIsHeader = 1U << 29;
 constexpr uint16_t kWaveFormatPcm = 1;
 constexpr uint16_t kWaveFormatMpegLayer3 = 0x55;
 
 // More than any frame a checksum covers, tag frame included.
 constexpr int32_t kFrameWindow = 8192;
+// LAME tags a write follows at once at most.
+constexpr size_t kMostLameTags = 16;
 
 template <size_t N, size_t M> bool Is(const std::array<uint8_t, N>& bytes, const char (&text)[M]) {
     static_assert(M - 1 <= N);
@@ -44,6 +51,15 @@ template <size_t N, size_t M> bool Is(const std::array<uint8_t, N>& bytes, const
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
+}
+
+// "a "LIST" chunk at byte 36": what stands where a data chunk was expected.
+std::string ChunkText(const std::array<uint8_t, 4>& id, int32_t offset) {
+    std::string text = "a \"";
+    for (const uint8_t c : id) {
+        text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return text + "\" chunk at byte " + std::to_string(offset);
 }
 
 bool IsSpace(uint8_t c) {
@@ -241,6 +257,7 @@ bool AudioFile::LocateFirstFrame() {
     audioLength_ = imageSize;
 
     StepOverTrailingTags(imageSize);
+    StepOverApeTag();
 
     image.seek(0, Origin::Begin);
     std::array<uint8_t, 4> riff{};
@@ -264,10 +281,30 @@ bool AudioFile::LocateFirstFrame() {
         return false;
     }
     if (!whole || !FrameHeader::HasSync(h)) {
-        return Fail(ErrorCodes::kNoFrameSync);
+        return FailNoFrameAt(start);
     }
     firstFrameOffset_ = start;
     return true;
+}
+
+// What stands there is said, as some of it is a tag or padding that
+// players step over but this locating does not.
+bool AudioFile::FailNoFrameAt(int32_t offset) {
+    const std::span<const uint8_t> bytes = image_->Range(offset, 4);
+    const std::string at = "byte " + std::to_string(offset);
+    if (offset < 0 || bytes.size() < 4) {
+        return Fail(ErrorCodes::kNoFrameSync, "the file ends at " + at);
+    }
+    if (std::memcmp(bytes.data(), "ID3", 3) == 0) {
+        return Fail(ErrorCodes::kNoFrameSync, at + " holds another ID3v2 tag");
+    }
+    if (std::memcmp(bytes.data(), "3DI", 3) == 0) {
+        return Fail(ErrorCodes::kNoFrameSync, at + " holds an ID3v2 footer");
+    }
+    if ((foundBits_ & kFoundId3v2) != 0 && bytes[0] == 0) {
+        return Fail(ErrorCodes::kNoFrameSync, at + " holds padding after the ID3v2 tag");
+    }
+    return Fail(ErrorCodes::kNoFrameSync, "at " + at);
 }
 
 void AudioFile::StepOverTrailingTags(int32_t imageSize) {
@@ -296,6 +333,39 @@ void AudioFile::StepOverTrailingTags(int32_t imageSize) {
     foundBits_ |= kFoundLyrics3;
 }
 
+// An APE tag ends where the audio ends so far, before any Lyrics3 v2 block
+// and ID3v1 tag: its footer, then its header when the footer's flags say so.
+void AudioFile::StepOverApeTag() {
+    ByteImage& image = *image_;
+    if (audioLength_ < kApeFooterSize) {
+        return;
+    }
+    image.seek(audioLength_ - kApeFooterSize, Origin::Begin);
+    std::array<uint8_t, 8> preamble{};
+    int32_t version = 0;
+    int32_t size = 0;
+    int32_t count = 0;
+    int32_t flags = 0;
+    if (!ReadExact(preamble) || !Is(preamble, "APETAGEX") || !ReadLittleEndian32(version) ||
+        !ReadLittleEndian32(size) || !ReadLittleEndian32(count) || !ReadLittleEndian32(flags)) {
+        return;
+    }
+    const auto bits = static_cast<uint32_t>(flags);
+    const int64_t tagSize = int64_t{size} + ((bits & kApeHasHeader) != 0 ? kApeFooterSize : 0);
+    if ((version != 1000 && version != 2000) || (bits & kApeIsHeader) != 0 ||
+        size < kApeFooterSize || tagSize > audioLength_) {
+        return;
+    }
+    if ((bits & kApeHasHeader) != 0) {
+        image.seek(static_cast<int32_t>(audioLength_ - tagSize), Origin::Begin);
+        if (!ReadExact(preamble) || !Is(preamble, "APETAGEX")) {
+            return;
+        }
+    }
+    audioLength_ = static_cast<int32_t>(audioLength_ - tagSize);
+    foundBits_ |= kFoundApe;
+}
+
 // The cursor stands after "RIFF". The RIFF size and the format chunk's id and
 // size are not read: both forms have a fixed layout up to their data chunk.
 bool AudioFile::StepOverRiff() {
@@ -312,7 +382,7 @@ bool AudioFile::StepOverRiff() {
         if (!ReadExact(chunk) || !Is(chunk, "data") || !ReadLittleEndian32(dataSize)) {
             return Fail(ErrorCodes::kRmp3NoData);
         }
-        audioLength_ = dataSize;
+        audioLength_ = DataLength(dataSize);
         foundBits_ |= kFoundRmp3;
         return true;
     }
@@ -329,7 +399,9 @@ bool AudioFile::StepOverRiff() {
         return Fail(ErrorCodes::kWavePcm);
     }
     if (formatTag != kWaveFormatMpegLayer3) {
-        return Fail(ErrorCodes::kWaveUnknownFormat);
+        std::array<char, 8> hex{};
+        std::snprintf(hex.data(), hex.size(), "0x%04X", formatTag);
+        return Fail(ErrorCodes::kWaveUnknownFormat, std::string("format tag ") + hex.data());
     }
     image.seek(14, Origin::Current); // channels up to bits per sample
     uint16_t extraSize = 0;
@@ -346,12 +418,24 @@ bool AudioFile::StepOverRiff() {
             return Fail(ErrorCodes::kWaveNoData);
         }
     }
-    if (!Is(chunk, "data") || !ReadLittleEndian32(dataSize)) {
+    if (!Is(chunk, "data")) {
+        return Fail(ErrorCodes::kWaveNoData, ChunkText(chunk, image.seek(-4, Origin::Current)));
+    }
+    if (!ReadLittleEndian32(dataSize)) {
         return Fail(ErrorCodes::kWaveNoData);
     }
-    audioLength_ = dataSize;
+    audioLength_ = DataLength(dataSize);
     foundBits_ |= kFoundWave;
     return true;
+}
+
+int32_t AudioFile::DataLength(int32_t dataSize) {
+    const int32_t start = image_->seek(0, Origin::Current);
+    if (dataSize > 0 && int64_t{start} + dataSize <= image_->size()) {
+        return dataSize;
+    }
+    // The trailing tags' start, as the steps before the RIFF one found it.
+    return audioLength_ - start;
 }
 
 // One ID3v2 tag at the cursor is stepped over; its version, flags and footer
@@ -461,7 +545,7 @@ void AudioFile::PutHeader(int32_t offset, const Bytes& oldHeader, const Bytes& n
     // between the two headers, the protection bit not.
     const std::span<const uint8_t> protectedFrame =
         FrameHeader::Protected(oldHeader) ? FrameAt(offset) : std::span<const uint8_t>{};
-    lameTag_.NoteHeader(offset, oldHeader, protectedFrame);
+    NoteLameHeader(offset, oldHeader, protectedFrame);
     if (oldHeader != newHeader) {
         imageChanged_ = true;
         ++headersChanged_;
@@ -470,7 +554,7 @@ void AudioFile::PutHeader(int32_t offset, const Bytes& oldHeader, const Bytes& n
         changes_.Note(offset, oldHeader);
         image_->seek(offset, Origin::Begin);
         image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));
-        lameTag_.NoteChange(offset, oldHeader, newHeader);
+        NoteLameChange(offset, oldHeader, newHeader);
     }
     if (!protectedFrame.empty()) {
         if (const auto crc = FrameCrc::FollowHeaderChange(protectedFrame, oldHeader)) {
@@ -485,29 +569,85 @@ void AudioFile::PutCrcField(int32_t offset, uint16_t value) {
     image_->read(before.data(), static_cast<int32_t>(before.size()));
     const std::array<uint8_t, 2> after{static_cast<uint8_t>(value >> 8),
                                        static_cast<uint8_t>(value & 0xFF)};
-    imageChanged_ = imageChanged_ || before != after;
+    if (before != after) {
+        imageChanged_ = true;
+        ++checksumsChanged_;
+    }
     changes_.Note(offset, before);
     image_->seek(offset, Origin::Begin);
     image_->write(after.data(), static_cast<int32_t>(after.size()));
-    lameTag_.NoteChange(offset, before, after);
+    NoteLameChange(offset, before, after);
 }
 
-// The tag frame is the first frame; its checksum fields and what they cover
-// lie in its first bytes, which are read here so that the keeper may look at
-// them by absolute offset.
+void AudioFile::NoteLameHeader(int32_t offset, const Bytes& oldHeader,
+                               std::span<const uint8_t> protectedFrame) {
+    for (LameTag::Keeper& keeper : lameTags_) {
+        keeper.NoteHeader(offset, oldHeader, protectedFrame);
+    }
+}
+
+void AudioFile::NoteLameChange(int32_t offset, std::span<const uint8_t> before,
+                               std::span<const uint8_t> after) {
+    for (LameTag::Keeper& keeper : lameTags_) {
+        keeper.NoteChange(offset, before, after);
+    }
+}
+
+// The tag frame's checksum fields and what they cover lie in its first bytes,
+// which are read here so that the keeper may look at them by absolute offset.
+void AudioFile::KeepLameTag(int32_t offset) {
+    const Bytes h = HeaderAt(offset);
+    const int32_t end = offset + static_cast<int32_t>(FrameAt(offset).size());
+    LameTag::Keeper keeper;
+    keeper.Begin(image_->Loaded(), offset, end);
+    // Music CRCs that overlap are no joined files' but a crafted file's: the
+    // tags followed at once stay few, so that every header costs little.
+    if (!keeper.Following() || lameTags_.size() >= kMostLameTags) {
+        return;
+    }
+    // The tag frame's own header is not written, but its keeper must know it.
+    keeper.NoteHeader(offset, h,
+                      FrameHeader::Protected(h) ? FrameAt(offset) : std::span<const uint8_t>{});
+    lameTags_.push_back(std::move(keeper));
+}
+
 void AudioFile::BeginWrite() {
     headersChanged_ = 0;
+    checksumsChanged_ = 0;
+    gaps_.clear();
+    lameTags_.clear();
     const int32_t end = firstFrameOffset_ + static_cast<int32_t>(FrameAt(firstFrameOffset_).size());
-    lameTag_.Begin(image_->Loaded(), firstFrameOffset_, end);
+    lameTags_.emplace_back().Begin(image_->Loaded(), firstFrameOffset_, end);
 }
 
-void AudioFile::FinishLameTag() {
-    const LameTag::Keeper::Writes writes = lameTag_.Finish(image_->Loaded());
-    for (const auto& field : {writes.music, writes.tag}) {
-        if (field) {
-            PutCrcField(field->offset, field->value);
+void AudioFile::FinishLameTags(int64_t before) {
+    for (size_t i = 0; i < lameTags_.size();) {
+        if (lameTags_[i].MusicEnd() > before) {
+            ++i;
+            continue;
+        }
+        const LameTag::Keeper::Writes writes = lameTags_[i].Finish(image_->Loaded());
+        lameTags_.erase(lameTags_.begin() + static_cast<std::ptrdiff_t>(i));
+        for (const auto& field : {writes.music, writes.tag}) {
+            if (field) {
+                PutCrcField(field->offset, field->value);
+            }
         }
     }
+}
+
+bool AudioFile::NextWrittenFrame(FrameWalk& walk) {
+    while (walk.Next()) {
+        if (!walk.IsTagFrame()) {
+            return true;
+        }
+        // A joined stream's tag frame: no audio, and its LAME tag counts
+        // only the music after it, so the tags of the streams before are done.
+        const auto offset = static_cast<int32_t>(walk.Offset());
+        FinishLameTags(offset);
+        KeepLameTag(offset);
+    }
+    return false;
 }
 
 int32_t AudioFile::AudioEnd() const {
@@ -526,42 +666,54 @@ std::span<const uint8_t> AudioFile::FrameAt(int32_t offset) {
     return image_->Range(offset, std::min(end - offset, length > 0 ? length : kFrameWindow));
 }
 
-bool AudioFile::IsMpegAudio() {
+bool AudioFile::CheckMpegAudio() {
+    if (!image_) {
+        return Fail(ErrorCodes::kNoImage);
+    }
     const Bytes h = HeaderAt(firstFrameOffset_);
-    const bool reservedVersion =
-        FrameHeader::Get(h, FrameHeader::kSyncLow) == FrameHeader::kSyncLowMpeg25 &&
-        FrameHeader::Get(h, FrameHeader::kVersionLow) == 1;
-    if (reservedVersion || FrameHeader::Layer(h) == 0 ||
-        FrameHeader::Get(h, FrameHeader::kBitrateIndex) == 15 || FrameHeader::SampleRate(h) == 0) {
-        return false;
+    const std::string at = " at byte " + std::to_string(firstFrameOffset_);
+    auto notMpeg = [this](const std::string& reason) {
+        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, reason);
+    };
+    if (FrameHeader::ReservedVersion(h)) {
+        return notMpeg("the header" + at + " has the reserved version");
+    }
+    if (FrameHeader::Layer(h) == 0) {
+        return notMpeg("the header" + at + " has the reserved layer");
+    }
+    if (FrameHeader::Get(h, FrameHeader::kBitrateIndex) == 15) {
+        return notMpeg("the header" + at + " has the forbidden bitrate");
+    }
+    if (FrameHeader::SampleRate(h) == 0) {
+        return notMpeg("the header" + at + " has the reserved sampling rate");
     }
     const int32_t length = FrameHeader::FrameLength(h);
     if (length == 0) {
         return true; // free format: the header does not tell the frame's length
     }
-    // The walk's step from the first frame reads the header where it ends.
-    image_->Range(firstFrameOffset_, int64_t{length} + 4);
-    FrameWalk walk(image_->Loaded(), firstFrameOffset_, audioLength_);
-    walk.Next();
-    if (walk.Next()) {
-        return true;
-    }
     // Where the audio ends, or a frame header past it (in a tag the audio
     // runs into, say).
-    const int64_t next = walk.Result().stopOffset;
-    return next == AudioEnd() || (next + 4 <= image_->size() &&
-                                  FrameHeader::HasSync(HeaderAt(static_cast<int32_t>(next))));
+    const int64_t next = int64_t{firstFrameOffset_} + length;
+    const std::span<const uint8_t> after = next <= std::numeric_limits<int32_t>::max()
+                                               ? image_->Range(next, 4)
+                                               : std::span<const uint8_t>{};
+    if (ReadFailed()) {
+        return false;
+    }
+    if (next == AudioEnd() ||
+        (after.size() == 4 && FrameHeader::HasSync({after[0], after[1], after[2], after[3]}))) {
+        return true;
+    }
+    return notMpeg("no frame header at byte " + std::to_string(next) +
+                   ", where the first frame ends");
 }
 
 // The whole of Header is written, marked fields or not.
 // Only into MPEG audio: a file that merely starts with a sync pattern (a
 // UTF-16 text, an AAC stream) is refused before anything changes.
 bool AudioFile::WriteFirstHeader(HeaderVisitor* visitor) {
-    if (!LocateFirstFrame()) {
+    if (!LocateFirstFrame() || !CheckMpegAudio()) {
         return false;
-    }
-    if (!IsMpegAudio()) {
-        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
     }
     BeginWrite();
     const Bytes first = HeaderAt(firstFrameOffset_);
@@ -569,7 +721,7 @@ bool AudioFile::WriteFirstHeader(HeaderVisitor* visitor) {
         visitor->Visit(first);
     }
     PutHeader(firstFrameOffset_, first, header_, true);
-    FinishLameTag();
+    FinishLameTags();
     if (ReadFailed()) {
         return false;
     }
@@ -579,23 +731,18 @@ bool AudioFile::WriteFirstHeader(HeaderVisitor* visitor) {
 
 // Walks the stream frame by frame, each length taken from that frame's own
 // header, so varying bitrate and padding are followed exactly. The first
-// header is written whole; later ones take only the marked fields. A frame
-// without sync ends the walk with success (there is no search for a lost
-// sync); a frame whose length cannot be computed fails it, leaving the headers
-// written so far changed in the image.
+// header is written whole; later ones take only the marked fields. Where the
+// sync is lost the walk goes on at the next confirmed stream, past the gap;
+// the tag frames of joined streams are not written. A frame whose length
+// cannot be computed fails the write, leaving the headers written so far
+// changed in the image.
 bool AudioFile::WriteAllHeaders(HeaderVisitor* visitor) {
-    if (!LocateFirstFrame()) {
-        return false;
-    }
-    if (!IsMpegAudio()) {
-        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
-    }
-    if (!LoadAudio()) {
+    if (!LocateFirstFrame() || !CheckMpegAudio() || !LoadAudio()) {
         return false;
     }
     BeginWrite();
     const bool walked = WalkAllHeaders(visitor);
-    FinishLameTag();
+    FinishLameTags();
     if (!walked || ReadFailed()) {
         return false;
     }
@@ -621,7 +768,7 @@ bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
     PutHeader(firstFrameOffset_, first, header_, true);
     FrameWalk walk(image_->Loaded(), firstFrameOffset_, audioLength_);
     walk.Next();
-    while (walk.Next()) {
+    while (NextWrittenFrame(walk)) {
         const Bytes& old = walk.Header();
         if (visitor != nullptr) {
             visitor->Visit(old);
@@ -630,20 +777,18 @@ bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
         ApplyPendingFlags(h);
         PutHeader(static_cast<int32_t>(walk.Offset()), old, h);
     }
+    gaps_ = walk.Result().gaps;
     // A header whose length cannot be computed fails the write, with the reason.
     return walk.Result().end != WalkEnd::BadFrame || GetFrameLength(walk.Header()) != 0;
 }
 
 bool AudioFile::WriteFrameFlags(const std::vector<FlagRun>& runs, const AskedFlags& asked,
                                 bool wholeStream) {
-    if (!LocateFirstFrame()) {
+    if (!LocateFirstFrame() || !CheckMpegAudio()) {
         return false;
     }
-    if (!IsMpegAudio()) {
-        return !ReadFailed() && Fail(ErrorCodes::kNotMpegAudio, "not MPEG audio");
-    }
-    // The walk reads every header the runs cover; IsMpegAudio has read the
-    // first one.
+    // The walk reads every header the runs cover; CheckMpegAudio has read
+    // the first one.
     const bool firstFrameOnly = runs.size() == 1 && runs.front().frames == 1;
     if ((wholeStream || !firstFrameOnly) && !LoadAudio()) {
         return false;
@@ -652,7 +797,7 @@ bool AudioFile::WriteFrameFlags(const std::vector<FlagRun>& runs, const AskedFla
     if (!WalkFrameFlags(runs, asked, wholeStream)) {
         return Fail(ErrorCodes::kFramesDiffer);
     }
-    FinishLameTag();
+    FinishLameTags();
     return !ReadFailed();
 }
 
@@ -661,7 +806,7 @@ bool AudioFile::WalkFrameFlags(const std::vector<FlagRun>& runs, const AskedFlag
     FrameWalk walk(image_->Loaded(), firstFrameOffset_, audioLength_);
     FlagRunReader reader(runs);
     for (; !reader.Done(); reader.Next()) {
-        if (!walk.Next()) {
+        if (!NextWrittenFrame(walk)) {
             return false;
         }
         const Bytes& now = walk.Header();
@@ -673,7 +818,8 @@ bool AudioFile::WalkFrameFlags(const std::vector<FlagRun>& runs, const AskedFlag
         FlagBits::Unpack(h, old);
         PutHeader(static_cast<int32_t>(walk.Offset()), now, h);
     }
-    return !wholeStream || !walk.Next();
+    gaps_ = walk.Result().gaps;
+    return !wholeStream || !NextWrittenFrame(walk);
 }
 
 int32_t AudioFile::GetFrameLength(const Bytes& h) {

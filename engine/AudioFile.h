@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/ChangedRanges.h"
 #include "engine/FlagRuns.h"
 #include "engine/FrameHeader.h"
+#include "engine/FrameWalk.h"
 #include "engine/LameTag.h"
 #include "engine/RegularFile.h"
 
@@ -80,6 +82,12 @@ class AudioFile {
 
     bool LocateFirstFrame();
     bool ReadHeader();
+    // Whether the first frame located is MPEG audio, as every header write
+    // asks before it writes: a real version, layer, bitrate and sampling
+    // rate, and another frame header (or the audio's end) where the first
+    // frame ends. False with kNotMpegAudio and what was found in
+    // ErrorReason(), or with kCannotRead.
+    bool CheckMpegAudio();
 
     bool SetPrivate(int32_t value);
     bool SetOriginal(int32_t value);
@@ -113,8 +121,12 @@ class AudioFile {
     // changed any byte of the image; a save without is a rewrite of the same
     // bytes.
     bool ImageChanged() const { return imageChanged_; }
-    // How many frame headers the last header write changed.
+    // How many frame headers the last header write changed, and how many
+    // checksum fields (frame CRCs, LAME tag CRCs) it changed.
     int64_t HeadersChanged() const { return headersChanged_; }
+    int64_t ChecksumsChanged() const { return checksumsChanged_; }
+    // The gaps the last all-frames write stepped over, in stream order.
+    const std::vector<StreamGap>& Gaps() const { return gaps_; }
 
     // Length in bytes of the frame whose header is h; 0 (and ErrorCode set)
     // when the sampling rate or bitrate is not valid.
@@ -157,9 +169,8 @@ class AudioFile {
     bool Load(const std::function<bool(bool writable)>& open, bool forWriting);
     // A read of the image from the file failed: the image cannot be trusted.
     bool ReadFailed();
-    // The first header names a real MPEG version, layer, bitrate and sampling
-    // rate, and another frame follows at its length (or the audio ends there).
-    bool IsMpegAudio();
+    // Fails with kNoFrameSync, saying what stands at offset instead of a frame.
+    bool FailNoFrameAt(int32_t offset);
     // A descriptor that may write the file at path, which must be the file loaded.
     bool OpenForWriting(const std::string& path);
     // The file is still the one loaded, unchanged, and path names it.
@@ -171,7 +182,12 @@ class AudioFile {
 
     // The locating steps, in their order.
     void StepOverTrailingTags(int32_t imageSize);
+    void StepOverApeTag();
     bool StepOverRiff();
+    // The audio's length from a RIFF data chunk's size field, at the cursor's
+    // place: a size of 0, a negative one or one past the end of the file
+    // (left by writers that stream) means up to the trailing tags.
+    int32_t DataLength(int32_t dataSize);
     void StepOverId3v2();
 
     bool SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHeader::Field field,
@@ -187,8 +203,22 @@ class AudioFile {
                    const FrameHeader::Bytes& newHeader, bool always = false);
     // Writes a big-endian 16-bit checksum field.
     void PutCrcField(int32_t offset, uint16_t value);
-    // Writes the LAME tag's checksum fields that the write operation kept valid.
-    void FinishLameTag();
+    // Follows the LAME tag of the tag frame at offset, the first frame's or
+    // that of a stream joined after it, until the operation ends.
+    void KeepLameTag(int32_t offset);
+    // Tells every LAME tag followed of a header before a write, or of bytes
+    // that change.
+    void NoteLameHeader(int32_t offset, const FrameHeader::Bytes& oldHeader,
+                        std::span<const uint8_t> protectedFrame);
+    void NoteLameChange(int32_t offset, std::span<const uint8_t> before,
+                        std::span<const uint8_t> after);
+    // Ends the following of the LAME tags whose music ends at or before
+    // offset (all of them by default), writing the checksum fields that the
+    // write operation kept valid.
+    void FinishLameTags(int64_t before = std::numeric_limits<int64_t>::max());
+    // Steps the walk onto the next frame a write writes, past the tag frames
+    // of joined streams, whose LAME tags are followed from there.
+    bool NextWrittenFrame(FrameWalk& walk);
     // Where the audio region ends, within the image.
     int32_t AudioEnd() const;
     // The bytes of the frame at offset that a checksum can cover, within the audio.
@@ -222,9 +252,13 @@ class AudioFile {
     bool emphasisChanged_ = false;
     bool imageChanged_ = false;
     int64_t headersChanged_ = 0;
+    int64_t checksumsChanged_ = 0;
+    std::vector<StreamGap> gaps_;
     int32_t errorCode_ = 0;
     std::array<uint8_t, 4> header_{};
-    LameTag::Keeper lameTag_;
+    // The LAME tags a write follows, the first frame's first; each is
+    // dropped once its music lies behind the walk.
+    std::vector<LameTag::Keeper> lameTags_;
 };
 
 } // namespace velmora

@@ -114,6 +114,12 @@ constexpr bool HasSync(const Bytes& h) {
     return Get(h, kSyncHigh) == 0xFF && (low == kSyncLowMpeg || low == kSyncLowMpeg25);
 }
 
+// The version bits 01 (high four bits of byte 1 0xE, bit 3 set), which name
+// no MPEG version.
+constexpr bool ReservedVersion(const Bytes& h) {
+    return Get(h, kSyncLow) == kSyncLowMpeg25 && Get(h, kVersionLow) == 1;
+}
+
 // MPEG-2.5 when the high four bits of byte 1 are 0xE; otherwise the version
 // bit tells MPEG-1 from MPEG-2.
 constexpr MpegVersion Version(const Bytes& h) {
@@ -169,6 +175,22 @@ constexpr int Copyright(const Bytes& h) {
 }
 constexpr int Emphasis(const Bytes& h) {
     return Get(h, kEmphasis);
+}
+
+// Samples per channel that a frame carries: 384 in Layer I, 1152 in Layer II
+// and in MPEG-1 Layer III, 576 in MPEG-2 and MPEG-2.5 Layer III; 0 for the
+// reserved layer.
+constexpr int SamplesPerFrame(const Bytes& h) {
+    switch (Layer(h)) {
+    case 1:
+        return 384;
+    case 2:
+        return 1152;
+    case 3:
+        return Version(h) == MpegVersion::Mpeg1 ? 1152 : 576;
+    default:
+        return 0;
+    }
 }
 
 // Bytes of Layer III side information, which follows the header (and its CRC

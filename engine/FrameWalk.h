@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "engine/FrameHeader.h"
 
@@ -11,34 +12,49 @@ namespace velmora {
 
 // How a walk over the frames of an audio region ended.
 enum class WalkEnd {
-    AudioEnd, // the last frame reaches the end of the audio region
-    CutShort, // the next header would not lie wholly inside the audio region
-    LostSync, // no frame sync where the next frame should begin
+    AudioEnd, // the last frame ends where the audio region ends (trailing tags aside)
+    CutShort, // the last frame, or its header, is cut by the end of the audio region
+    LostSync, // no frame sync, and no stream resumes before the audio ends
     BadFrame, // a header with sync whose frame length cannot be computed
+};
+
+// Bytes between two frames that belong to no frame: junk, or the tags of
+// files joined one after another.
+struct StreamGap {
+    int64_t offset = 0;
+    int64_t length = 0;
+    bool operator==(const StreamGap&) const = default;
 };
 
 struct WalkResult {
     WalkEnd end = WalkEnd::AudioEnd;
-    int64_t frames = 0;     // frames visited, a BadFrame one included
-    int64_t stopOffset = 0; // absolute offset where the walk stopped
+    int64_t frames = 0; // frames visited, a BadFrame one included
+    // Absolute offset where the walk stopped: where the last frame ends (the
+    // audio's end, or the first of the tags that follow); the start of the
+    // frame cut short; the first byte without sync; the BadFrame frame.
+    int64_t stopOffset = 0;
+    std::vector<StreamGap> gaps; // in stream order
 };
 
 // The one walk over the frames of a stream, which every reader and writer of
 // frames takes: from the first frame header (where locating found it), each
-// next frame at the length its own header gives, with no search for a lost
-// sync. Only the walk decides where a frame is and why the frames end.
+// next frame at the length its own header gives. Where the sync is lost, the
+// walk looks for the next confirmed stream and goes on there, noting the gap;
+// tags met on the way are stepped over whole, never searched.
 //
 //     FrameWalk walk(image, firstFrameOffset, audioLength);
 //     while (walk.Next()) { ... walk.Offset(), walk.Header() ... }
 //     walk.Result().end
 //
-// image holds the stream by absolute offset; the walk reads nothing but the
-// headers it steps onto, so an image read on demand needs only those loaded.
-// Only flag bits may change in a header the walk stands on: its length stays.
+// image holds the stream by absolute offset; the walk reads the headers it
+// steps onto and, only where the sync is lost, the bytes it searches. An
+// image read on demand hands over only what it has loaded. Only flag and
+// checksum bits may change in a frame the walk has passed.
 class FrameWalk {
   public:
     FrameWalk(std::span<const uint8_t> image, int32_t firstFrameOffset, int32_t audioLength)
-        : image_(image), first_(firstFrameOffset), audioLength_(audioLength) {}
+        : image_(image), first_(firstFrameOffset),
+          audioEnd_(int64_t{firstFrameOffset} + audioLength) {}
 
     // Steps onto the first frame, then onto each next one; false once the
     // walk has ended, and Result() tells how and where.
@@ -46,50 +62,61 @@ class FrameWalk {
         if (ended_) {
             return false;
         }
-        if (frames_ == 0) {
-            return StepOnto(first_);
+        if (result_.frames == 0) {
+            return HeaderFits(first_) ? Enter(first_, HeaderAt(first_))
+                                      : Stop(WalkEnd::CutShort, first_);
         }
         if (length_ == 0) {
             return Stop(WalkEnd::BadFrame, offset_);
         }
         const int64_t next = offset_ + length_;
-        if (next - first_ >= audioLength_) {
-            return Stop(WalkEnd::AudioEnd, next);
+        if (next >= audioEnd_) {
+            return next == audioEnd_ ? Stop(WalkEnd::AudioEnd, next)
+                                     : Stop(WalkEnd::CutShort, offset_);
         }
-        if (next - first_ + 4 > audioLength_) {
+        if (next + 4 > audioEnd_ || !HeaderFits(next)) {
             return Stop(WalkEnd::CutShort, next);
         }
-        return StepOnto(next);
+        // Where the last frame ends, a sync is enough: a stream may change
+        // its version, layer or rate from one frame to the next.
+        const FrameHeader::Bytes h = HeaderAt(next);
+        return FrameHeader::HasSync(h) ? Enter(next, h) : Resync(next);
     }
 
     // The frame the walk stands on.
     int64_t Offset() const { return offset_; }
-    int64_t Index() const { return frames_ - 1; }
+    int64_t Index() const { return result_.frames - 1; }
     const FrameHeader::Bytes& Header() const { return header_; }
     // Its length from its header; 0 when it has none (free format, a
     // forbidden or reserved field), and the walk ends after it.
     int32_t Length() const { return length_; }
+    // A frame past the first that holds only an encoder's tag: the tag
+    // frame of a file joined after another. It is no audio and its bytes
+    // are no one's to write.
+    bool IsTagFrame() const;
 
-    // What the walk met: valid once Next() returned false.
-    WalkResult Result() const { return {end_, frames_, offset_}; }
+    // What the walk met: valid once Next() returned false. The gaps grow as
+    // the walk goes.
+    const WalkResult& Result() const { return result_; }
 
   private:
-    bool StepOnto(int64_t offset) {
-        if (offset < 0 || offset + 4 > static_cast<int64_t>(image_.size())) {
-            return Stop(WalkEnd::CutShort, offset);
-        }
+    bool HeaderFits(int64_t offset) const {
+        return offset >= 0 && offset + 4 <= static_cast<int64_t>(image_.size());
+    }
+    FrameHeader::Bytes HeaderAt(int64_t offset) const {
         FrameHeader::Bytes h;
         std::memcpy(h.data(), image_.data() + offset, h.size());
-        if (frames_ > 0 && !FrameHeader::HasSync(h)) {
-            return Stop(WalkEnd::LostSync, offset);
-        }
+        return h;
+    }
+
+    bool Enter(int64_t offset, const FrameHeader::Bytes& h) {
         header_ = h;
         offset_ = offset;
-        ++frames_;
+        ++result_.frames;
         // Neighbouring frames mostly share the fields of their length; it is
         // worked out again only when those change.
         if (const uint16_t fields = FrameHeader::LengthFields(h);
-            frames_ == 1 || fields != fields_) {
+            result_.frames == 1 || fields != fields_) {
             fields_ = fields;
             length_ = FrameHeader::FrameLength(h);
         }
@@ -98,21 +125,34 @@ class FrameWalk {
 
     bool Stop(WalkEnd end, int64_t offset) {
         ended_ = true;
-        end_ = end;
-        offset_ = offset;
+        result_.end = end;
+        result_.stopOffset = offset;
         return false;
     }
 
+    // The sync is lost at from: steps onto the next confirmed stream, or
+    // ends the walk.
+    bool Resync(int64_t from);
+    // Bytes of a whole tag that starts at offset and ends inside the audio;
+    // 0 when none starts there, -1 when one starts there but runs past the end.
+    int64_t TagLength(int64_t offset) const;
+    // Where a tag starts inside the frame the walk stands on, whose end is
+    // from, and runs past from (the frame is cut short by a joined file's
+    // tag); from when none does.
+    int64_t TagAcross(int64_t from) const;
+    // A header at offset that starts three frames of one stream, or one or
+    // two that end exactly where the audio ends.
+    bool Confirmed(int64_t offset) const;
+
     std::span<const uint8_t> image_;
     int64_t first_;
-    int64_t audioLength_;
+    int64_t audioEnd_;
     FrameHeader::Bytes header_{};
     int64_t offset_ = 0;
-    int64_t frames_ = 0;
     int32_t length_ = 0;
     uint16_t fields_ = 0;
-    WalkEnd end_ = WalkEnd::AudioEnd;
     bool ended_ = false;
+    WalkResult result_;
 };
 
 } // namespace velmora

@@ -51,6 +51,11 @@ class Keeper {
     // Finds the extension in the first frame and notes how its tag CRC stands.
     void Begin(std::span<const uint8_t> image, int32_t firstFrameOffset, int32_t audioEnd);
 
+    // Whether Begin found a LAME extension to follow.
+    bool Following() const { return layout_.has_value(); }
+    // The end of the music its music CRC covers; 0 when that is not known.
+    int32_t MusicEnd() const { return layout_ ? layout_->musicEnd : 0; }
+
     // The header at offset as it was before the operation; protectedFrame
     // holds the frame's bytes when it carries a CRC, and is empty otherwise.
     void NoteHeader(int32_t offset, const FrameHeader::Bytes& oldHeader,

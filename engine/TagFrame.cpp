@@ -3,6 +3,7 @@
 
 #include "engine/FrameHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora {
@@ -49,6 +50,35 @@ TagFrameLocation LocateTagFrame(std::span<const uint8_t> image, int32_t frameOff
 
 TagFrameKind FindTagFrame(std::span<const uint8_t> image, int32_t frameOffset, int32_t frameEnd) {
     return LocateTagFrame(image, frameOffset, frameEnd).kind;
+}
+
+bool HoldsOnlyTag(std::span<const uint8_t> image, int64_t frameOffset, int64_t frameEnd) {
+    const int64_t end = std::min<int64_t>(frameEnd, static_cast<int64_t>(image.size()));
+    if (frameOffset < 0 || frameOffset + 4 > end) {
+        return false;
+    }
+    const uint8_t* frame = image.data() + frameOffset;
+    const FrameHeader::Bytes h{frame[0], frame[1], frame[2], frame[3]};
+    if (!FrameHeader::HasSync(h) || FrameHeader::Layer(h) != 3) {
+        return false;
+    }
+    // Audio data rarely holds a tag id's first letter where a tag would
+    // begin; only then is the frame looked at closely.
+    const int64_t plain = 4 + FrameHeader::SideInfoSize(h);
+    const int64_t vbri = 4 + 32;
+    auto mayStart = [&](int64_t at) {
+        return frameOffset + at < end && (frame[at] == 'X' || frame[at] == 'I' || frame[at] == 'V');
+    };
+    if (!mayStart(plain) && !mayStart(plain + 2) && !mayStart(vbri)) {
+        return false;
+    }
+    const TagFrameLocation tag =
+        LocateTagFrame(image, static_cast<int32_t>(frameOffset), static_cast<int32_t>(end));
+    if (tag.kind == TagFrameKind::None) {
+        return false;
+    }
+    const uint8_t* zerosFrom = frame + (FrameHeader::Protected(h) ? 6 : 4);
+    return std::all_of(zerosFrom, image.data() + tag.tagOffset, [](uint8_t b) { return b == 0; });
 }
 
 const char* TagFrameName(TagFrameKind kind) {

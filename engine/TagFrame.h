@@ -23,6 +23,12 @@ TagFrameLocation LocateTagFrame(std::span<const uint8_t> image, int32_t frameOff
 
 TagFrameKind FindTagFrame(std::span<const uint8_t> image, int32_t frameOffset, int32_t frameEnd);
 
+// The frame at frameOffset, whose bytes end at frameEnd (exclusive), holds
+// an encoder's tag and nothing before it but zeros (and its CRC): the tag
+// frame of a stream joined after another, told from audio that happens to
+// hold a tag id.
+bool HoldsOnlyTag(std::span<const uint8_t> image, int64_t frameOffset, int64_t frameEnd);
+
 // "Info", "Xing", "VBRI", or nullptr for None.
 const char* TagFrameName(TagFrameKind kind);
 

@@ -156,11 +156,11 @@ TEST_F(FileRewriteTest, EachFailureGivesItsMessageAndTheEngineNumberWhereTheEngi
         {dir_.Path("folder.mp3"), RewriteOutcome::CannotOpen, kCannotOpenMessage, std::nullopt,
          "is a folder"},
         {dir_.Write("text.mp3", StreamBuilder().Text("not audio at all").Bytes()),
-         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::kNoFrameSync, ""},
+         RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::kNoFrameSync, "at byte 0"},
         {dir_.Write("pcm.wav", WaveFile(MakeFrame(PlainFrame()), pcm)),
          RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::kWavePcm, ""},
         {text16, RewriteOutcome::NotSupported, kNotSupportedMessage, ErrorCodes::kNotMpegAudio,
-         "not MPEG audio"},
+         "no frame header at byte 136, where the first frame ends"},
         {brokenStream, RewriteOutcome::CannotRewrite, kCannotRewriteMessage, ErrorCodes::kBadRate,
          ""},
     };

@@ -71,7 +71,19 @@ TEST(FileInspectorTest, ReadsTheFlagsPlayersSeeAndWhatIsWrongWithTheStream) {
         {"junk between frames",
          StreamBuilder().Frames(plain, 2).Text("junk").Frames(plain, 2).Bytes(),
          "No",
-         "breaks at byte 834",
+         "1 gap at byte 834",
+         {0, 1, 0, 0}},
+        {"junk twice, then up to the end",
+         StreamBuilder()
+             .Frames(plain, 3)
+             .Text("junk")
+             .Frames(plain, 3)
+             .Text("junk")
+             .Frames(plain, 3)
+             .Text("junk to the end")
+             .Bytes(),
+         "No",
+         "2 gaps, the first at byte 1251, breaks at byte 3761",
          {0, 1, 0, 0}},
         {"no frame sync",
          StreamBuilder().Text("no audio in here at all").Bytes(),

@@ -97,8 +97,8 @@ TEST_F(CheckTest, MixedFlagsBadChecksumsAndABrokenStreamAreFound) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], mixed + ": mixed flags; 3 frames; private No; original No 1, Yes 2; "
                                 "copyright No; emphasis None");
-    EXPECT_EQ(lines[1], broken + ": OK; 2 frames; private No; original Yes; copyright No; "
-                                 "emphasis None; the stream breaks at byte 834 (no frame sync)");
+    EXPECT_EQ(lines[1], broken + ": gaps; 4 frames; private No; original Yes; copyright No; "
+                                 "emphasis None; 1 gap (1 byte), the first at byte 834");
     const json line = json::parse(crc.out);
     EXPECT_EQ(crc.exitStatus, 1);
     EXPECT_EQ(line["healthy"], false);
@@ -107,6 +107,79 @@ TEST_F(CheckTest, MixedFlagsBadChecksumsAndABrokenStreamAreFound) {
     EXPECT_EQ(line["lame_tag_crc"], "valid");
     EXPECT_EQ(Lines(quiet.out).size(), 1u) << "quiet prints only what is wrong";
     EXPECT_EQ(quiet.exitStatus, 1);
+}
+
+// Every fault with its frame, time and offset: a run of other flags, a bad
+// frame CRC, junk inside the stream and a last frame cut short.
+TEST_F(CheckTest, VerboseAndJsonSayWhereEachFaultIs) {
+    const FrameSpec plain = WithFlags(0, 1, 0, 0);
+    FrameSpec badCrc = plain;
+    badCrc.crc = true; // its stored CRC is not the one its bits give
+    ByteVector bytes = StreamBuilder()
+                           .Frames(plain, 3)
+                           .Frames(WithFlags(0, 1, 1, 0), 2)
+                           .Frames(badCrc)
+                           .Raw(ByteVector(96, 'j'))
+                           .Frames(plain, 4)
+                           .Bytes();
+    bytes.resize(bytes.size() - 200);
+    const std::string path = dir_.Write("faults.mp3", bytes);
+
+    ByteVector flickering;
+    for (int i = 0; i < 25; ++i) {
+        const ByteVector two = StreamBuilder().Frames(plain).Frames(WithFlags(0, 1, 1, 0)).Bytes();
+        flickering.insert(flickering.end(), two.begin(), two.end());
+    }
+    const std::string many = dir_.Write("many.mp3", flickering);
+    // An AAC stream in ADTS begins with a sync, and the reserved layer.
+    ByteVector adts{0xFF, 0xF1, 0x50, 0x80, 0x02, 0x1F, 0xFC};
+    adts.resize(2000, 0);
+    const std::string aac = dir_.Write("song.aac", adts);
+
+    const ProcessResult verbose = Cli({"check", "-v", path});
+    const json line = json::parse(Cli({"check", "--json", path}).out);
+    const ProcessResult capped = Cli({"check", "-v", many});
+    const json cappedLine = json::parse(Cli({"check", "--json", many}).out);
+    const ProcessResult notMpeg = Cli({"check", aac});
+    const ProcessResult dryRun = Cli({"set", "-n", "-v", "--copyright", "1", path});
+
+    EXPECT_EQ(verbose.exitStatus, 1);
+    EXPECT_EQ(verbose.out,
+              path +
+                  ": mixed flags, bad checksums, gaps, cut short; 10 frames; private No; "
+                  "original Yes; copyright No 8, Yes 2; emphasis None; frame CRCs: 0 of 1 "
+                  "valid; 1 gap (96 bytes), the first at byte 2502; the last frame is cut "
+                  "short at byte 3849\n"
+                  "  frames 4-5 (0:00.078, byte 1251): copyright Yes; most frames: copyright No\n"
+                  "  frame 6 (0:00.131, byte 2085): frame CRC invalid\n"
+                  "  byte 2502: a gap of 96 bytes (junk or tags) before frame 7 (0:00.157)\n"
+                  "  frame 10 (0:00.235, byte 3849): cut short by the end of the audio, 217 "
+                  "bytes of it left\n");
+    EXPECT_EQ(line["healthy"], false);
+    EXPECT_EQ(line["walk_end"], "cut_short");
+    EXPECT_EQ(line["gaps"], json::parse(R"([{"offset": 2502, "bytes": 96}])"));
+    ASSERT_EQ(line["faults"].size(), 4u);
+    EXPECT_EQ(line["faults"][0],
+              json::parse(R"({"kind": "mixed_flags", "frame": 4, "last_frame": 5, "time": 0.078,
+                              "offset": 1251, "bytes": 0, "flags": {"private": 0,
+                              "original": 1, "copyright": 1, "emphasis": 0}})"));
+    EXPECT_EQ(line["faults"][2]["kind"], "gap");
+    EXPECT_EQ(line["faults"][3]["kind"], "cut_short");
+    EXPECT_EQ(line["faults_more"], 0);
+
+    // 25 frames stand apart from the other 25: 20 are listed.
+    EXPECT_EQ(Lines(capped.out).size(), 1u + 20u + 1u);
+    EXPECT_EQ(Lines(capped.out).back(), "  and 5 more faults");
+    EXPECT_EQ(cappedLine["faults"].size(), 20u);
+    EXPECT_EQ(cappedLine["faults_more"], 5);
+
+    // set writes past the gap and says so.
+    EXPECT_EQ(dryRun.out, path + ": would change (8 frame headers, 1 checksum would be updated; 1 "
+                                 "gap of junk would be skipped at byte 2502)\n");
+
+    EXPECT_EQ(notMpeg.exitStatus, 1);
+    EXPECT_EQ(notMpeg.err, "velmora-cli: " + aac +
+                               ": not MPEG audio: the header at byte 0 has the reserved layer\n");
 }
 
 } // namespace

@@ -53,13 +53,13 @@ TEST_F(CliTest, ShowLeadsWithTheFlagsPlayersSeeAndSendsFailuresToStandardError) 
                       "; Info tag frame first: private No, original No, copyright No, "
                       "emphasis None",
               }));
-    EXPECT_EQ(
-        Lines(run.err),
-        (std::vector<std::string>{
-            "velmora-cli: " + text + ": not MPEG audio: no frame sync where the audio should start",
-            "velmora-cli: " + missing + ": cannot open: No such file or directory",
-            "velmora-cli: 4 files: 2 read, 2 failed",
-        }));
+    EXPECT_EQ(Lines(run.err),
+              (std::vector<std::string>{
+                  "velmora-cli: " + text +
+                      ": not MPEG audio: no frame sync where the audio should start (at byte 0)",
+                  "velmora-cli: " + missing + ": cannot open: No such file or directory",
+                  "velmora-cli: 4 files: 2 read, 2 failed",
+              }));
     EXPECT_EQ(Cli({"show", plain}).exitStatus, 0);
 }
 
@@ -113,11 +113,12 @@ TEST_F(CliTest, ShowJsonPutsTheFlagsPlayersSeeInOnePlaceBesideTheFirstFrame) {
     EXPECT_EQ(lines[2]["tag_frame"], "Info");
     EXPECT_EQ(lines[2]["audio"], nullptr);
     EXPECT_EQ(lines[2]["flags"], lines[2]["first_frame"]);
-    EXPECT_EQ(lines[3],
-              (json{{"path", text},
-                    {"ok", false},
-                    {"error", "not MPEG audio: no frame sync where the audio should start"},
-                    {"error_code", 10}}));
+    EXPECT_EQ(
+        lines[3],
+        (json{{"path", text},
+              {"ok", false},
+              {"error", "not MPEG audio: no frame sync where the audio should start (at byte 0)"},
+              {"error_code", 10}}));
     EXPECT_EQ(lines[4]["error"], "cannot open: No such file or directory");
     EXPECT_EQ(lines[4]["error_code"], nullptr);
     EXPECT_EQ(run.exitStatus, 1);
@@ -229,8 +230,8 @@ TEST_F(CliTest, VerboseTellsFramesAndChecksumsAndQuietOnlyErrors) {
     const ProcessResult quiet = Cli({"set", "-q", "--copyright", "0", path, missing});
 
     EXPECT_EQ(dryRun.out,
-              path + ": would change (3 frame headers, 3 frame checksums would be updated)\n");
-    EXPECT_EQ(verbose.out, path + ": OK (3 frame headers rewritten, 3 frame checksums updated)\n");
+              path + ": would change (3 frame headers, 3 checksums would be updated)\n");
+    EXPECT_EQ(verbose.out, path + ": OK (3 frame headers rewritten, 3 checksums updated)\n");
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "velmora-cli: " + missing + ": cannot open: No such file or directory\n");
     EXPECT_EQ(quiet.exitStatus, 1);

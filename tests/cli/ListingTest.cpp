@@ -182,7 +182,7 @@ TEST_F(ListingTest, ParallelJobsGiveTheSameResultsInTheSameOrder) {
 }
 
 // A folder search meets what is not audio: a PCM WAVE file, a text named .mp3,
-// and (for set, whose write refuses it) bytes that only begin like a frame.
+// and bytes that only begin like a frame.
 TEST_F(ListingTest, WhatAFolderSearchFindsThatIsNotAudioIsSkippedWhatIsNamedFails) {
     fs::create_directories(dir_.Path("album"));
     const std::string song = Plain("album/song.mp3");
@@ -194,9 +194,11 @@ TEST_F(ListingTest, WhatAFolderSearchFindsThatIsNotAudioIsSkippedWhatIsNamedFail
     const std::string list = dir_.Path("list.txt");
     std::ofstream(list) << text << "\n";
     const ByteVector pcmBefore = ReadFile(pcm);
-    const std::string pcmSkipped = pcm + ": skipped (not supported: a PCM WAVE file)";
-    const std::string textSkipped =
-        text + ": skipped (not MPEG audio: no frame sync where the audio should start)";
+    const std::vector<std::string> skipped = {
+        pcm + ": skipped (not supported: a PCM WAVE file)",
+        text + ": skipped (not MPEG audio: no frame sync where the audio should start (at byte 0))",
+        utf16 + ": skipped (not MPEG audio: no frame header at byte 288, where the first frame "
+                "ends)"};
 
     struct Case {
         std::vector<std::string> command;
@@ -204,13 +206,9 @@ TEST_F(ListingTest, WhatAFolderSearchFindsThatIsNotAudioIsSkippedWhatIsNamedFail
         std::string summary;
     };
     const Case cases[] = {
-        {{"show"}, {pcmSkipped, textSkipped}, "4 files: 2 read, 2 skipped, 0 failed"},
-        {{"check"}, {pcmSkipped, textSkipped}, "4 files: 2 healthy, 2 skipped, 0 failed"},
-        {{"set", "--copyright", "1"},
-         {pcmSkipped, textSkipped,
-          utf16 + ": skipped (not MPEG audio: a reserved or invalid header field, or no frame "
-                  "where the first one ends)"},
-         "4 files: 1 changed, 3 skipped, 0 failed"},
+        {{"show"}, skipped, "4 files: 1 read, 3 skipped, 0 failed"},
+        {{"check"}, skipped, "4 files: 1 healthy, 3 skipped, 0 failed"},
+        {{"set", "--copyright", "1"}, skipped, "4 files: 1 changed, 3 skipped, 0 failed"},
     };
     for (const Case& c : cases) {
         auto run = [&](std::vector<std::string> extra) {
@@ -240,7 +238,7 @@ TEST_F(ListingTest, WhatAFolderSearchFindsThatIsNotAudioIsSkippedWhatIsNamedFail
             EXPECT_NE(failing->err.find("velmora-cli: " + text + ": not MPEG audio"),
                       std::string::npos)
                 << name << failing->err;
-            EXPECT_EQ(failing->out.find(textSkipped), std::string::npos) << name;
+            EXPECT_EQ(failing->out.find(skipped[1]), std::string::npos) << name;
         }
         EXPECT_NE(strict.err.find("velmora-cli: " + pcm + ": not supported"), std::string::npos);
     }

@@ -251,9 +251,10 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
         {"last frame cut two bytes in, then ID3v1",
          StreamBuilder().Frames(FrameSpec{}, 3).Raw({0xFF, 0xFB}).Id3v1().Bytes(),
          Offsets(0, kFrameBytes, 3), 0},
-        {"stray zero byte",
+        {"stray zero byte: the walk goes on after it",
          StreamBuilder().Frames(FrameSpec{}, 2).Raw({0}).Frames(FrameSpec{}, 2).Bytes(),
-         Offsets(0, kFrameBytes, 2), 0},
+         {0, kFrameBytes, 2 * kFrameBytes + 1, 3 * kFrameBytes + 1},
+         0},
         {"reserved rate mid-stream",
          StreamBuilder().Frames(FrameSpec{}, 2).Frames(badRate).Frames(FrameSpec{}, 2).Bytes(),
          Offsets(0, kFrameBytes, 3), ErrorCodes::kBadRate},
@@ -295,10 +296,12 @@ TEST_F(HeaderWriteTest, WalkStopsWhereItShould) {
         {"tags on both sides",
          StreamBuilder().Id3v2(64).Frames(FrameSpec{}, 3).Lyrics3(300).Id3v1().Bytes(),
          Offsets(74, kFrameBytes, 3), 0},
-        {"WAVE data ending inside a header", WaveFile(five, WaveLayout().DataSize(2 * kFrameBytes + 2)),
-         Offsets(58, kFrameBytes, 2), 0},
+        {"WAVE data ending inside a header",
+         WaveFile(five, WaveLayout().DataSize(2 * kFrameBytes + 2)), Offsets(58, kFrameBytes, 2),
+         0},
         {"RMP3 data size past the image", Rmp3File(five, 100000), Offsets(20, kFrameBytes, 5), 0},
-        {"RMP3 negative data size", Rmp3File(five, 0x80000000u), {20}, 0},
+        {"RMP3 negative data size: up to the end", Rmp3File(five, 0x80000000u),
+         Offsets(20, kFrameBytes, 5), 0},
     };
     for (const HeaderWalkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,7 +347,8 @@ TEST_F(HeaderWriteTest, WritesThatCannotLocateChangeNothing) {
 
 TEST_F(HeaderWriteTest, WalkStepsFirstByTheLengthOfHeader) {
     // Header comes from a 320 kbit/s file; the loaded frames are 417 bytes
-    // long, so the second header is looked for 1044 bytes in, mid-frame.
+    // long, so the second header is looked for 1044 bytes in, mid-frame,
+    // and the walk goes on only at the last frame, which ends the audio.
     FrameSpec high;
     high.bitrateIndex = 14;
     ASSERT_TRUE(Load(StreamBuilder().Frames(high, 2).Bytes()));
@@ -353,7 +357,7 @@ TEST_F(HeaderWriteTest, WalkStepsFirstByTheLengthOfHeader) {
     const ByteVector target = StreamBuilder().Frames(FrameSpec{}, 4).Bytes();
     ASSERT_TRUE(Load(target));
     ASSERT_TRUE(engine_.WriteAllHeaders());
-    ByteVector expected = target;
+    ByteVector expected = WithCopyright(target, {3 * kFrameBytes});
     const FrameHeader::Bytes h = engine_.Header();
     std::copy(h.begin(), h.end(), expected.begin());
     EXPECT_EQ(Image(), expected);

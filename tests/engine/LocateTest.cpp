@@ -2,7 +2,6 @@
 #include "engine/ErrorCodes.h"
 #include "tests/engine/EngineFixture.h"
 
-#include <limits>
 #include <string_view>
 
 using namespace velmora;
@@ -76,6 +75,21 @@ TEST_F(LocateTest, PlainStreamsAndTags) {
          StreamBuilder().Id3v2(1000).Frames(FrameSpec{}, 3).Lyrics3(2000).Id3v1().Bytes(), kSuccess,
          1010, audio, 14},
         {"Lyrics3 without ID3v1 still counts", lyricsNoTag, kSuccess, 0, audio + 128, 4},
+        {"APE tag with header",
+         StreamBuilder().Id3v2(10).Frames(FrameSpec{}, 3).Ape(ByteVector(50, 'a')).Bytes(),
+         kSuccess, 20, audio, 72},
+        {"APE tag without header, Lyrics3 and ID3v1 after it",
+         StreamBuilder()
+             .Frames(FrameSpec{}, 3)
+             .Ape(ByteVector(50, 'a'), false)
+             .Lyrics3(100)
+             .Id3v1()
+             .Bytes(),
+         kSuccess, 0, audio, 70},
+        {"APE header flag without its header: no tag",
+         Patched(StreamBuilder().Frames(FrameSpec{}, 3).Ape(ByteVector(50, 'a')).Bytes(), audio,
+                 "XPETAGEX"),
+         kSuccess, 0, audio + 32 + 50 + 32, 0},
         {"first frame later: no search", StreamBuilder().Raw({0}).Frames(FrameSpec{}, 2).Bytes(),
          ErrorCodes::kNoFrameSync, 0, 0, 0},
         {"byte 1 0xE3 passes", Patched(ThreeFrames(), 1, "\xE3"), kSuccess, 0, audio, 0},
@@ -151,8 +165,16 @@ TEST_F(LocateTest, RiffWrappers) {
          32},
         {"RMP3", Rmp3File(audio), kSuccess, 20, audioSize, 16},
         {"RMP3 opening with ID3v2 of 500", Rmp3File(withId3v2), kSuccess, 20 + 510, audioSize, 24},
-        {"RMP3 data size at the 32-bit floor", Rmp3File(withId3v2, 0x80000000u), kSuccess, 530,
-         std::numeric_limits<int32_t>::min(), 24},
+        // Writers that stream leave 0 or 0xFFFFFFFF; a file cut short, a
+        // size past its end: the audio then runs up to the trailing tags.
+        {"RMP3 negative data size", Rmp3File(withId3v2, 0x80000000u), kSuccess, 530, audioSize, 24},
+        {"WAVE data size 0 before ID3v1",
+         StreamBuilder().Raw(WaveFile(audio, WaveLayout().DataSize(0))).Id3v1().Bytes(), kSuccess,
+         58, audioSize, 34},
+        {"WAVE data size 0xFFFFFFFF", WaveFile(audio, WaveLayout().DataSize(0xFFFFFFFF)), kSuccess,
+         58, audioSize, 32},
+        {"WAVE data size past the end", WaveFile(audio, WaveLayout().DataSize(audioSize + 1)),
+         kSuccess, 58, audioSize, 32},
         {"WAVE PCM", WaveFile(audio, WaveLayout().Format(1)), ErrorCodes::kWavePcm, 0, 0, 0},
         {"WAVE PCM after an ID3v1",
          StreamBuilder().Raw(WaveFile(audio, WaveLayout().Format(1))).Id3v1().Bytes(),

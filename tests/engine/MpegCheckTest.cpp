@@ -44,20 +44,26 @@ TEST_F(MpegCheckTest, HeaderWritesAreRefusedWhereTheFileIsNotMpegAudio) {
         const char* what;
         ByteVector bytes;
         bool writable;
+        const char* reason; // what was found, where it is not
     };
     const Case cases[] = {
-        {"UTF-16 text", Utf16Text(), false},
-        {"ADTS AAC", AdtsStream(), false},
-        {"reserved version", WithHeaderBytes(0xEB, 0x90), false},
-        {"reserved layer", WithHeaderBytes(0xF9, 0x90), false},
-        {"bitrate index 15", WithHeaderBytes(0xFB, 0xF0), false},
-        {"reserved sampling rate", WithHeaderBytes(0xFB, 0x9C), false},
+        {"UTF-16 text", Utf16Text(), false,
+         "no frame header at byte 192, where the first frame ends"},
+        {"ADTS AAC", AdtsStream(), false, "the header at byte 0 has the reserved layer"},
+        {"reserved version", WithHeaderBytes(0xEB, 0x90), false,
+         "the header at byte 0 has the reserved version"},
+        {"reserved layer", WithHeaderBytes(0xF9, 0x90), false,
+         "the header at byte 0 has the reserved layer"},
+        {"bitrate index 15", WithHeaderBytes(0xFB, 0xF0), false,
+         "the header at byte 0 has the forbidden bitrate"},
+        {"reserved sampling rate", WithHeaderBytes(0xFB, 0x9C), false,
+         "the header at byte 0 has the reserved sampling rate"},
         {"one frame, then other bytes", StreamBuilder().Frames(FrameSpec{}).Text("junk").Bytes(),
-         false},
-        {"one frame up to the audio's end", StreamBuilder().Frames(FrameSpec{}).Bytes(), true},
-        {"one frame before an ID3v1 tag", StreamBuilder().Frames(FrameSpec{}).Id3v1().Bytes(),
-         true},
-        {"free format", StreamBuilder().Frames(free, 2).Bytes(), true},
+         false, "no frame header at byte 417, where the first frame ends"},
+        {"one frame up to the audio's end", StreamBuilder().Frames(FrameSpec{}).Bytes(), true, ""},
+        {"one frame before an ID3v1 tag", StreamBuilder().Frames(FrameSpec{}).Id3v1().Bytes(), true,
+         ""},
+        {"free format", StreamBuilder().Frames(free, 2).Bytes(), true, ""},
     };
     for (const Case& c : cases) {
         for (const bool allFrames : {false, true}) {
@@ -74,7 +80,7 @@ TEST_F(MpegCheckTest, HeaderWritesAreRefusedWhereTheFileIsNotMpegAudio) {
             }
             EXPECT_FALSE(written);
             EXPECT_EQ(engine_.ErrorCode(), ErrorCodes::kNotMpegAudio);
-            EXPECT_EQ(engine_.ErrorReason(), "not MPEG audio");
+            EXPECT_EQ(engine_.ErrorReason(), c.reason);
             EXPECT_EQ(Image(), c.bytes);
             EXPECT_TRUE(engine_.PrivateChanged()) << "the markers stay set";
         }

@@ -10,6 +10,7 @@
 #include "engine/FlagRuns.h"
 #include "engine/FrameCrc.h"
 #include "engine/FrameHeader.h"
+#include "engine/FrameWalk.h"
 #include "engine/LameTag.h"
 
 #include <algorithm>
@@ -78,6 +79,53 @@ bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header,
     }
     code = lengths.ErrorCode();
     return length != 0;
+}
+
+// The headers the all-frames write writes, as the walk finds them past gaps,
+// and the tag frames of joined streams it steps over, which are not written.
+struct WalkedStream {
+    std::vector<int64_t> headers;
+    std::vector<int64_t> tagFrames;
+    bool badFrame = false;
+    int32_t code = 0; // the failure number of a frame without a length
+};
+
+WalkedStream Walked(std::span<const uint8_t> image, int64_t first, int32_t audioLength) {
+    WalkedStream stream;
+    FrameWalk walk(image, static_cast<int32_t>(first), audioLength);
+    while (walk.Next()) {
+        (walk.Index() > 0 && walk.IsTagFrame() ? stream.tagFrames : stream.headers)
+            .push_back(walk.Offset());
+    }
+    stream.badFrame = walk.Result().end == WalkEnd::BadFrame;
+    if (stream.badFrame) {
+        AudioFile lengths;
+        lengths.GetFrameLength(walk.Header());
+        stream.code = lengths.ErrorCode();
+    }
+    return stream;
+}
+
+// Every header the plain walk writes is written still, but for tag frames;
+// past a gap, each written header starts a whole frame after the one before.
+bool WalkKeepsThePlainOne(std::span<const uint8_t> image, const std::vector<int64_t>& plain,
+                          const WalkedStream& walked) {
+    for (const int64_t at : plain) {
+        if (!std::binary_search(walked.headers.begin(), walked.headers.end(), at) &&
+            !std::binary_search(walked.tagFrames.begin(), walked.tagFrames.end(), at)) {
+            return false;
+        }
+    }
+    for (size_t i = 1; i < walked.headers.size(); ++i) {
+        const int64_t before = walked.headers[i - 1];
+        const FrameHeader::Bytes h{image[before], image[before + 1], image[before + 2],
+                                   image[before + 3]};
+        const int32_t length = FrameHeader::FrameLength(h);
+        if (length == 0 || walked.headers[i] < before + length) {
+            return false;
+        }
+    }
+    return true;
 }
 
 FrameHeader::Bytes HeaderAt(std::span<const uint8_t> image, int64_t at) {
@@ -180,36 +228,73 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t audioEnd =
         std::clamp<int64_t>(first + int64_t{engine.AudioLength()}, 0, before.size());
     int32_t plainCode = 0;
-    std::vector<int64_t> headers;
+    std::vector<int64_t> plainHeaders;
     const bool mpeg = located && PlainIsMpeg(before, first, audioEnd);
     const bool plainResult =
-        mpeg && PlainWalk(before, wanted, first, engine.AudioLength(), headers, plainCode);
-    if (!allFrames) {
-        headers.assign(1, first);
+        mpeg && PlainWalk(before, wanted, first, engine.AudioLength(), plainHeaders, plainCode);
+    WalkedStream walked;
+    if (mpeg && allFrames) {
+        walked = Walked(before, first, engine.AudioLength());
+        // A frame without a length that the plain walk meets, the walk meets.
+        if (!WalkKeepsThePlainOne(before, plainHeaders, walked) ||
+            (!plainResult && (!walked.badFrame || walked.code != plainCode))) {
+            std::abort();
+        }
     }
-    const int64_t lameEnd = std::min<int64_t>(audioEnd, first + 8192);
-    const auto lame =
-        located ? LameTag::Find(before, static_cast<int32_t>(first), static_cast<int32_t>(lameEnd))
-                : std::nullopt;
+    std::vector<int64_t> headers = allFrames ? walked.headers : std::vector<int64_t>{first};
+    if (!mpeg) {
+        headers.clear();
+    }
+    // The LAME tags whose checksums a write keeps: the first frame's, and
+    // those of the joined streams' tag frames.
+    std::vector<LameTag::Layout> lames;
+    std::vector<int64_t> tagFrames = walked.tagFrames;
+    if (located) {
+        tagFrames.insert(tagFrames.begin(), first);
+    }
+    for (const int64_t at : tagFrames) {
+        const int64_t lameEnd = std::min<int64_t>(audioEnd, at + 8192);
+        if (const auto lame =
+                LameTag::Find(before, static_cast<int32_t>(at), static_cast<int32_t>(lameEnd))) {
+            lames.push_back(*lame);
+        }
+    }
     std::vector<bool> crcValid;
     for (const int64_t at : headers) {
         crcValid.push_back(FrameHeader::Protected(HeaderAt(before, at)) &&
                            FrameCrcValid(before, at, audioEnd));
     }
-    const bool tagValid =
-        lame && LameTag::TagCrc(before, *lame) == LameTag::StoredField(before, lame->tagCrcOffset);
-    const bool musicValid =
-        lame && lame->musicEnd != 0 &&
-        RecomputedMusicCrc(before, *lame) == LameTag::StoredField(before, lame->musicCrcOffset);
+    auto lameCrcsValid = [&](std::span<const uint8_t> image) {
+        std::vector<bool> valid;
+        for (const LameTag::Layout& lame : lames) {
+            valid.push_back(LameTag::TagCrc(image, lame) ==
+                            LameTag::StoredField(image, lame.tagCrcOffset));
+            valid.push_back(lame.musicEnd != 0 &&
+                            RecomputedMusicCrc(image, lame) ==
+                                LameTag::StoredField(image, lame.musicCrcOffset));
+        }
+        return valid;
+    };
+    const std::vector<bool> lameValid = lameCrcsValid(before);
+    // What held before holds after.
+    auto lameCrcsKept = [&](std::span<const uint8_t> image) {
+        const std::vector<bool> now = lameCrcsValid(image);
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (lameValid[i] && !now[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
 
     const bool written = allFrames ? engine.WriteAllHeaders() : engine.WriteFirstHeader();
-    if (written != (mpeg && (plainResult || !allFrames))) {
+    if (written != (mpeg && (!walked.badFrame || !allFrames))) {
         std::abort();
     }
     if (!written && !KnownFailure(engine.ErrorCode())) {
         std::abort();
     }
-    if (mpeg && allFrames && !written && engine.ErrorCode() != plainCode) {
+    if (mpeg && allFrames && !written && engine.ErrorCode() != walked.code) {
         std::abort();
     }
     const std::span<const uint8_t> after = engine.ImageBytes();
@@ -229,8 +314,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         allowed.Add(at + 4, 0xFF);
         allowed.Add(at + 5, 0xFF);
     }
-    if (lame) {
-        for (const int32_t field : {lame->musicCrcOffset, lame->tagCrcOffset}) {
+    for (const LameTag::Layout& lame : lames) {
+        for (const int32_t field : {lame.musicCrcOffset, lame.tagCrcOffset}) {
             allowed.Add(field, 0xFF);
             allowed.Add(field + 1, 0xFF);
         }
@@ -254,12 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
             }
         }
-        if (tagValid &&
-            LameTag::TagCrc(after, *lame) != LameTag::StoredField(after, lame->tagCrcOffset)) {
-            std::abort();
-        }
-        if (musicValid &&
-            RecomputedMusicCrc(after, *lame) != LameTag::StoredField(after, lame->musicCrcOffset)) {
+        if (!lameCrcsKept(after)) {
             std::abort();
         }
     }
@@ -293,10 +373,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
             }
         }
-        if ((tagValid &&
-             LameTag::TagCrc(back, *lame) != LameTag::StoredField(back, lame->tagCrcOffset)) ||
-            (musicValid &&
-             RecomputedMusicCrc(back, *lame) != LameTag::StoredField(back, lame->musicCrcOffset))) {
+        if (!lameCrcsKept(back)) {
             std::abort();
         }
         return 0;

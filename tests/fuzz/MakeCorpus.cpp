@@ -81,6 +81,11 @@ int main(int argc, char** argv) {
         {"mpeg25", StreamBuilder().Frames(mpeg25, 2).Bytes()},
         {"freeformat", StreamBuilder().Frames(freeFormat, 2).Bytes()},
         {"lametag", LameTagged()},
+        {"junk", StreamBuilder().Raw(frames).Text("junk").Raw(frames).Bytes()},
+        {"joined", StreamBuilder().Raw(LameTagged()).Id3v1().Id3v2(40).Raw(LameTagged()).Bytes()},
+        {"cutshort", ByteVector(frames.begin(), frames.end() - 20)},
+        {"ape", StreamBuilder().Raw(frames).Ape(ByteVector(24, 'a')).Id3v1().Bytes()},
+        {"wavestreamed", WaveFile(frames, WaveLayout().DataSize(0xFFFFFFFF))},
     };
     uint8_t choice = 0x15;
     for (const auto& [name, bytes] : seeds) {

@@ -105,6 +105,25 @@ StreamBuilder& StreamBuilder::Lyrics3(int32_t contentSize, const std::string& di
     return Raw(block);
 }
 
+StreamBuilder& StreamBuilder::Ape(const ByteVector& items, bool header) {
+    constexpr uint32_t kHasHeader = 1U << 31;
+    constexpr uint32_t kIsHeader = 1U << 29;
+    auto part = [&](uint32_t flags) {
+        PutText(bytes_, "APETAGEX");
+        PutLittleEndian32(bytes_, 2000);
+        PutLittleEndian32(bytes_, static_cast<uint32_t>(items.size() + 32));
+        PutLittleEndian32(bytes_, 1);
+        PutLittleEndian32(bytes_, flags | (header ? kHasHeader : 0));
+        bytes_.insert(bytes_.end(), 8, 0);
+    };
+    if (header) {
+        part(kIsHeader);
+    }
+    Raw(items);
+    part(0);
+    return *this;
+}
+
 StreamBuilder& StreamBuilder::Raw(const ByteVector& bytes) {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     return *this;

@@ -52,6 +52,9 @@ class StreamBuilder {
     // A Lyrics3 v2 block of contentSize bytes, then its size field (digits,
     // or contentSize as six decimal digits when empty) and "LYRICS200".
     StreamBuilder& Lyrics3(int32_t contentSize, const std::string& digits = {});
+    // An APEv2 tag holding items, with its header when header is true, then
+    // its footer.
+    StreamBuilder& Ape(const ByteVector& items, bool header = true);
     StreamBuilder& Raw(const ByteVector& bytes);
     StreamBuilder& Text(const std::string& text);
 
