@@ -20,14 +20,21 @@ Height=99999
 INI
 read -r screen_width screen_height < <(desktop_screen_size)
 
-# Fails unless the frame of window $2 (called $1) lies on the screen.
+# Fails unless the frame of window $2 (called $1) comes to lie on the screen.
+# The program fits a window again once the window manager has told it the
+# frame's size, which on a busy machine may come after the window seemed
+# settled.
 check_on_screen() {
-  local x y width height
-  read -r x y width height < <(window_frame "$2")
-  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt "$screen_width" ] ||
-    [ $((y + height)) -gt "$screen_height" ]; then
-    desktop_fail "$1 is not on the ${screen_width}x$screen_height screen: its frame is $x $y $width $height"
-  fi
+  local x y width height deadline
+  deadline=$(desktop_deadline 5)
+  while :; do
+    read -r x y width height < <(window_frame "$2")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] &&
+      [ $((y + height)) -le "$screen_height" ] && return 0
+    desktop_before "$deadline" || break
+    sleep 0.2
+  done
+  desktop_fail "$1 is not on the ${screen_width}x$screen_height screen: its frame is $x $y $width $height"
 }
 
 VELMORA_ENV=(QT_SCALE_FACTOR=2)

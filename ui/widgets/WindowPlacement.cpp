@@ -16,9 +16,11 @@ namespace velmora {
 namespace {
 
 // How long the window manager may take to frame a window it maps, polled:
-// the window system tells no event when the frame is known.
+// the window system tells no event when the frame is known. A busy machine
+// can take seconds; a window never framed (no window manager) costs only the
+// polls.
 constexpr int kFramePollMs = 20;
-constexpr int kFramePolls = 50;
+constexpr int kFramePolls = 250;
 
 // Where a window goes, given the margins of the frame around it.
 using FramePlace = std::function<WindowPlace(QMargins frame)>;
@@ -42,7 +44,16 @@ QRect AvailableAreaOf(const QWidget& window) {
 // none before the window is first mapped.
 QMargins FrameMarginsOf(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
-    return handle != nullptr ? handle->frameMargins() : QMargins();
+    if (handle == nullptr) {
+        return {};
+    }
+    const QMargins frame = handle->frameMargins();
+    // Qt tells the frame in whole scaled pixels: at a scale above 1 a border
+    // thinner than one of them may read as none, so allow one more each side.
+    if (frame.isNull() || handle->devicePixelRatio() <= 1.0) {
+        return frame;
+    }
+    return frame + QMargins(1, 1, 1, 1);
 }
 
 // The window's own frame once it has one, else one like its parent's.
