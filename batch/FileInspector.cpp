@@ -96,7 +96,8 @@ std::optional<FileFacts> FileInspector::ReadWhole(const std::string& path,
         NoteNotRead(engine_, facts);
         return facts;
     }
-    const FrameAudit audit = AuditFrames(image, engine_.FirstFrameOffset(), engine_.AudioLength());
+    const FrameAudit audit = AuditFrames(image, engine_.FirstFrameOffset(), engine_.AudioLength(),
+                                         engine_.LeadingJunk());
     facts.depth = FileFacts::Depth::Whole;
     facts.mixed = {Mixed(audit.privateCounts), Mixed(audit.originalCounts),
                    Mixed(audit.copyrightCounts), Mixed(audit.emphasisCounts)};

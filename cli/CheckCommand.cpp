@@ -197,7 +197,8 @@ nlohmann::ordered_json AuditJson(const std::string& path, const FrameAudit& audi
     return line;
 }
 
-// A stream whose first frame tells no length (free format) cannot be walked.
+// A stream whose first frame has no length (free format with no next frame
+// of its stream) cannot be walked.
 bool Unwalkable(const FrameAudit& audit) {
     return audit.walk.end == WalkEnd::BadFrame && audit.frames == 1;
 }
@@ -212,7 +213,8 @@ FileReport CheckFile(AudioFile& engine, const std::string& path, const FoundFile
             read.outcome = RewriteOutcome::CannotOpen;
             read.errorCode = ErrorCodes::kCannotRead;
         } else {
-            audit = AuditFrames(image, engine.FirstFrameOffset(), engine.AudioLength());
+            audit = AuditFrames(image, engine.FirstFrameOffset(), engine.AudioLength(),
+                                engine.LeadingJunk());
         }
         if (read.ok() && Unwalkable(audit)) {
             read.outcome = RewriteOutcome::NotSupported;

@@ -60,7 +60,7 @@ std::string NotSupportedText(int32_t code, const std::string& reason) {
     case ErrorCodes::kWaveUnknownFormat:
         return "not supported: a WAVE file of " +
                (reason.empty() ? std::string("another format") : reason) +
-               "; only MPEG Layer III (format tag 0x0055) is read";
+               "; only MPEG audio (format tags 0x0050 and 0x0055) is read";
     case ErrorCodes::kWavePcm:
         return "not supported: a PCM WAVE file";
     case ErrorCodes::kWaveNoData:

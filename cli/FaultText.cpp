@@ -115,7 +115,8 @@ std::string FaultText(const StreamFault& fault, const FrameAudit& audit) {
     case Kind::LameMusicCrc:
         return Frames(fault) + " (" + Byte(fault.offset) + "): LAME music CRC invalid";
     case Kind::Gap:
-        return Byte(fault.offset) + ": a gap of " + length + " bytes (junk or tags) before " +
+        return Byte(fault.offset) + ": a gap of " + length +
+               (fault.length == 1 ? " byte" : " bytes") + " (junk or tags) before " +
                Frames(fault) + " (" + PlayTime(fault.seconds) + ")";
     case Kind::CutShort:
         return Place(fault) + ": cut short by the end of the audio, " + length +

@@ -4,6 +4,7 @@
 #include "engine/ErrorCodes.h"
 #include "engine/FrameCrc.h"
 #include "engine/FrameWalk.h"
+#include "engine/Id3v2Tag.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +35,13 @@ constexpr int32_t kApeFooterSize = 32;     // also the size of its header
 constexpr uint32_t kApeHasHeader = 1U << 31;
 constexpr uint32_t kApeIsHeader = 1U << 29;
 constexpr uint16_t kWaveFormatPcm = 1;
+constexpr uint16_t kWaveFormatMpeg = 0x50; // Layers I and II
 constexpr uint16_t kWaveFormatMpegLayer3 = 0x55;
+// A first frame that is not where the tags end is looked for within this
+// many bytes that are no tag, and the chain that confirms it within this
+// many more.
+constexpr int64_t kSyncSearch = 64 * 1024;
+constexpr int64_t kChainReach = 3 * 4096;
 
 // More than any frame a checksum covers, tag frame included.
 constexpr int32_t kFrameWindow = 8192;
@@ -60,6 +67,25 @@ std::string ChunkText(const std::array<uint8_t, 4>& id, int32_t offset) {
         text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
     }
     return text + "\" chunk at byte " + std::to_string(offset);
+}
+
+// "format tag 0x0050"
+std::string FormatTagText(uint16_t tag) {
+    std::array<char, 8> hex{};
+    std::snprintf(hex.data(), hex.size(), "0x%04X", tag);
+    return std::string("format tag ") + hex.data();
+}
+
+uint32_t LittleEndian32At(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// A header with sync whose version, layer, bitrate and sampling rate name
+// MPEG audio (free format included): where the first frame may start.
+bool MpegHeader(const FrameHeader::Bytes& h) {
+    return FrameHeader::HasSync(h) && !FrameHeader::ReservedVersion(h) &&
+           FrameHeader::Layer(h) != 0 && FrameHeader::Get(h, FrameHeader::kBitrateIndex) != 15 &&
+           FrameHeader::SampleRate(h) != 0;
 }
 
 bool IsSpace(uint8_t c) {
@@ -271,8 +297,9 @@ bool AudioFile::LocateFirstFrame() {
 
     StepOverId3v2();
 
-    // No search for a sync: the first frame starts exactly where the
-    // wrappers and tags end.
+    // The first frame starts where the wrappers and tags end when an MPEG
+    // header stands there, as it always did; otherwise it is looked for, as
+    // players look for it, and only a stream found that way moves it.
     const int32_t start = image.seek(0, Origin::Current);
     Bytes h{};
     const bool whole = ReadExact(h);
@@ -280,11 +307,87 @@ bool AudioFile::LocateFirstFrame() {
     if (ReadFailed()) {
         return false;
     }
+    leadingJunk_ = {};
+    if (!whole || !MpegHeader(h)) {
+        const std::optional<int32_t> found = FindFirstFrame(start);
+        if (ReadFailed()) {
+            return false;
+        }
+        if (found) {
+            audioLength_ = Clamp32(int64_t{audioLength_} - (*found - start));
+            firstFrameOffset_ = *found;
+            return true;
+        }
+        leadingJunk_ = {};
+    }
     if (!whole || !FrameHeader::HasSync(h)) {
         return FailNoFrameAt(start);
     }
     firstFrameOffset_ = start;
     return true;
+}
+
+// Further ID3v2 tags are stepped over whole (a picture may hold bytes like
+// frames), zeros after a tag are its padding, and what follows is searched
+// for a header that starts a confirmed chain of frames; a tag that runs past
+// the audio is not searched at all.
+std::optional<int32_t> AudioFile::FindFirstFrame(int32_t start) {
+    const int64_t audioEnd = int64_t{start} + audioLength_;
+    const int64_t end = std::min<int64_t>(audioEnd, image_->size());
+    if (start < 0 || start >= end) {
+        return std::nullopt;
+    }
+    int64_t at = start;
+    int64_t looked = 0; // bytes looked at that are no tag
+    bool afterTag = (foundBits_ & kFoundId3v2) != 0;
+    for (;;) {
+        const std::span<const uint8_t> head = image_->Range(at, Id3v2Tag::kHeaderBytes);
+        if (const int64_t tag = Id3v2Tag::Length(head); tag > 0) {
+            if (at + tag > end) {
+                return std::nullopt;
+            }
+            at += tag;
+            afterTag = true;
+            continue;
+        }
+        if (afterTag && Id3v2Tag::IsFooter(head)) {
+            at += Id3v2Tag::kFooterBytes;
+            continue;
+        }
+        if (!afterTag || at >= end) {
+            break;
+        }
+        const std::span<const uint8_t> padding =
+            image_->Range(at, std::min(kSyncSearch - looked, end - at));
+        const auto zeros =
+            std::find_if(padding.begin(), padding.end(), [](uint8_t b) { return b != 0; }) -
+            padding.begin();
+        at += zeros;
+        looked += zeros;
+        // Another tag may follow the padding.
+        if (zeros == 0 || zeros == static_cast<int64_t>(padding.size())) {
+            break;
+        }
+    }
+    const int64_t before = std::min(end, at + kSyncSearch - looked);
+    if (at >= before) {
+        return std::nullopt;
+    }
+    const std::span<const uint8_t> window = image_->Range(at, before - at + kChainReach);
+    if (window.empty()) {
+        return std::nullopt;
+    }
+    const std::span<const uint8_t> loaded =
+        image_->Loaded().first(static_cast<size_t>(at) + window.size());
+    const int64_t found =
+        FrameWalk(loaded, static_cast<int32_t>(at), Clamp32(audioEnd - at)).FindStream(at, before);
+    if (found < 0) {
+        return std::nullopt;
+    }
+    if (found > at) {
+        leadingJunk_ = {at, found - at};
+    }
+    return static_cast<int32_t>(found);
 }
 
 // What stands there is said, as some of it is a tag or padding that
@@ -367,7 +470,9 @@ void AudioFile::StepOverApeTag() {
 }
 
 // The cursor stands after "RIFF". The RIFF size and the format chunk's id and
-// size are not read: both forms have a fixed layout up to their data chunk.
+// size are not read: both forms have a fixed layout up to their data chunk,
+// which is taken first. A file it does not fit (a chunk before the data, a
+// longer fact chunk, another MPEG format) is read by its chunks.
 bool AudioFile::StepOverRiff() {
     ByteImage& image = *image_;
     image.seek(4, Origin::Current);
@@ -376,20 +481,33 @@ bool AudioFile::StepOverRiff() {
         return !ReadFailed() && Fail(ErrorCodes::kRiffUnknownForm);
     }
 
-    std::array<uint8_t, 4> chunk{};
-    int32_t dataSize = 0;
     if (Is(form, "RMP3")) {
-        if (!ReadExact(chunk) || !Is(chunk, "data") || !ReadLittleEndian32(dataSize)) {
-            return Fail(ErrorCodes::kRmp3NoData);
+        std::array<uint8_t, 4> chunk{};
+        int32_t dataSize = 0;
+        if (ReadExact(chunk) && Is(chunk, "data") && ReadLittleEndian32(dataSize)) {
+            audioLength_ = DataLength(dataSize);
+            foundBits_ |= kFoundRmp3;
+            return true;
         }
-        audioLength_ = DataLength(dataSize);
-        foundBits_ |= kFoundRmp3;
-        return true;
+        if (ReadFailed()) {
+            return false;
+        }
+        Fail(ErrorCodes::kRmp3NoData);
+        return StepOverRiffChunks(false);
     }
     if (!Is(form, "WAVE")) {
         return Fail(ErrorCodes::kRiffUnknownForm);
     }
+    if (StepOverWaveLayout()) {
+        return true;
+    }
+    const bool otherLayout =
+        errorCode_ == ErrorCodes::kWaveUnknownFormat || errorCode_ == ErrorCodes::kWaveNoData;
+    return otherLayout && !ReadFailed() && StepOverRiffChunks(true);
+}
 
+bool AudioFile::StepOverWaveLayout() {
+    ByteImage& image = *image_;
     image.seek(8, Origin::Current); // format chunk id and size
     uint16_t formatTag = 0;
     if (!ReadLittleEndian16(formatTag)) {
@@ -399,9 +517,7 @@ bool AudioFile::StepOverRiff() {
         return Fail(ErrorCodes::kWavePcm);
     }
     if (formatTag != kWaveFormatMpegLayer3) {
-        std::array<char, 8> hex{};
-        std::snprintf(hex.data(), hex.size(), "0x%04X", formatTag);
-        return Fail(ErrorCodes::kWaveUnknownFormat, std::string("format tag ") + hex.data());
+        return Fail(ErrorCodes::kWaveUnknownFormat, FormatTagText(formatTag));
     }
     image.seek(14, Origin::Current); // channels up to bits per sample
     uint16_t extraSize = 0;
@@ -409,6 +525,7 @@ bool AudioFile::StepOverRiff() {
         return Fail(ErrorCodes::kWaveNoData);
     }
     image.seek(extraSize, Origin::Current);
+    std::array<uint8_t, 4> chunk{};
     if (!ReadExact(chunk)) {
         return Fail(ErrorCodes::kWaveNoData);
     }
@@ -421,11 +538,75 @@ bool AudioFile::StepOverRiff() {
     if (!Is(chunk, "data")) {
         return Fail(ErrorCodes::kWaveNoData, ChunkText(chunk, image.seek(-4, Origin::Current)));
     }
+    int32_t dataSize = 0;
     if (!ReadLittleEndian32(dataSize)) {
         return Fail(ErrorCodes::kWaveNoData);
     }
     audioLength_ = DataLength(dataSize);
     foundBits_ |= kFoundWave;
+    return true;
+}
+
+// Each chunk is its id, a little-endian size and that many bytes, padded to
+// an even count. The walk ends at the data chunk once the format is known;
+// a format chunk after the data is reached only past a data size that fits.
+AudioFile::RiffChunks AudioFile::ReadRiffChunks(bool wave) {
+    RiffChunks chunks;
+    const int64_t size = image_->size();
+    for (int64_t at = 12; at + 8 <= size;) {
+        if (chunks.dataOffset >= 0 && (!wave || chunks.formatTag)) {
+            break;
+        }
+        const std::span<const uint8_t> header = image_->Range(at, 8);
+        if (header.size() < 8) {
+            break;
+        }
+        const uint32_t length = LittleEndian32At(header.data() + 4);
+        const int64_t content = at + 8;
+        if (wave && !chunks.formatTag && std::memcmp(header.data(), "fmt ", 4) == 0) {
+            const std::span<const uint8_t> tag =
+                image_->Range(content, std::min<uint32_t>(length, 2));
+            if (tag.size() == 2) {
+                chunks.formatTag = static_cast<uint16_t>(tag[0] | (tag[1] << 8));
+            }
+        } else if (chunks.dataOffset < 0 && std::memcmp(header.data(), "data", 4) == 0) {
+            chunks.dataOffset = static_cast<int32_t>(content);
+            chunks.dataSize = static_cast<int32_t>(length);
+            if (length == 0 || length > std::numeric_limits<int32_t>::max() ||
+                content + length > size) {
+                break;
+            }
+        }
+        at = content + length + (length & 1);
+    }
+    return chunks;
+}
+
+bool AudioFile::StepOverRiffChunks(bool wave) {
+    const RiffChunks chunks = ReadRiffChunks(wave);
+    if (ReadFailed()) {
+        return false;
+    }
+    if (wave) {
+        // Without a format chunk, what the fixed layout found stands.
+        if (!chunks.formatTag) {
+            return false;
+        }
+        if (*chunks.formatTag == kWaveFormatPcm) {
+            return Fail(ErrorCodes::kWavePcm);
+        }
+        if (*chunks.formatTag != kWaveFormatMpeg && *chunks.formatTag != kWaveFormatMpegLayer3) {
+            return Fail(ErrorCodes::kWaveUnknownFormat, FormatTagText(*chunks.formatTag));
+        }
+    }
+    if (chunks.dataOffset < 0) {
+        return wave && errorCode_ != ErrorCodes::kWaveNoData
+                   ? Fail(ErrorCodes::kWaveNoData, "none in the file")
+                   : false;
+    }
+    image_->seek(chunks.dataOffset, Origin::Begin);
+    audioLength_ = DataLength(chunks.dataSize);
+    foundBits_ |= wave ? kFoundWave : kFoundRmp3;
     return true;
 }
 
@@ -778,6 +959,9 @@ bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
         PutHeader(static_cast<int32_t>(walk.Offset()), old, h);
     }
     gaps_ = walk.Result().gaps;
+    if (leadingJunk_.length > 0) {
+        gaps_.insert(gaps_.begin(), leadingJunk_);
+    }
     // A header whose length cannot be computed fails the write, with the reason.
     return walk.Result().end != WalkEnd::BadFrame || GetFrameLength(walk.Header()) != 0;
 }
@@ -819,6 +1003,9 @@ bool AudioFile::WalkFrameFlags(const std::vector<FlagRun>& runs, const AskedFlag
         PutHeader(static_cast<int32_t>(walk.Offset()), now, h);
     }
     gaps_ = walk.Result().gaps;
+    if (leadingJunk_.length > 0) {
+        gaps_.insert(gaps_.begin(), leadingJunk_);
+    }
     return !wholeStream || !NextWrittenFrame(walk);
 }
 

@@ -125,8 +125,13 @@ class AudioFile {
     // checksum fields (frame CRCs, LAME tag CRCs) it changed.
     int64_t HeadersChanged() const { return headersChanged_; }
     int64_t ChecksumsChanged() const { return checksumsChanged_; }
-    // The gaps the last all-frames write stepped over, in stream order.
+    // The gaps the last all-frames write stepped over, in stream order, the
+    // junk before the first frame included.
     const std::vector<StreamGap>& Gaps() const { return gaps_; }
+    // What the last locating passed over before the first frame that is
+    // neither a tag nor the zero padding after an ID3v2 tag: junk, which
+    // players skip; its length is 0 when there is none.
+    const StreamGap& LeadingJunk() const { return leadingJunk_; }
 
     // Length in bytes of the frame whose header is h; 0 (and ErrorCode set)
     // when the sampling rate or bitrate is not valid.
@@ -184,11 +189,30 @@ class AudioFile {
     void StepOverTrailingTags(int32_t imageSize);
     void StepOverApeTag();
     bool StepOverRiff();
+    // The fixed layout of a "WAVE" file up to its data chunk.
+    bool StepOverWaveLayout();
+    // The chunks of a RIFF file from byte 12 on, for a file whose fixed
+    // layout does not hold: the format chunk's tag and the data chunk.
+    struct RiffChunks {
+        std::optional<uint16_t> formatTag;
+        int32_t dataOffset = -1; // the first byte of the data chunk's content
+        int32_t dataSize = 0;
+    };
+    RiffChunks ReadRiffChunks(bool wave);
+    // Steps the cursor onto the data chunk the chunks give, for a file whose
+    // fixed layout failed; false, with that failure or a truer one, where
+    // the chunks give none.
+    bool StepOverRiffChunks(bool wave);
     // The audio's length from a RIFF data chunk's size field, at the cursor's
     // place: a size of 0, a negative one or one past the end of the file
     // (left by writers that stream) means up to the trailing tags.
     int32_t DataLength(int32_t dataSize);
     void StepOverId3v2();
+    // Where the first frame is when no MPEG header stands at start, where
+    // the tags end: past further ID3v2 tags and the zero padding after
+    // them, the first confirmed stream within a bounded search. Records the
+    // junk passed on the way.
+    std::optional<int32_t> FindFirstFrame(int32_t start);
 
     bool SetFlag(int32_t value, int32_t highest, int32_t failure, FrameHeader::Field field,
                  bool& marker);
@@ -254,6 +278,7 @@ class AudioFile {
     int64_t headersChanged_ = 0;
     int64_t checksumsChanged_ = 0;
     std::vector<StreamGap> gaps_;
+    StreamGap leadingJunk_;
     int32_t errorCode_ = 0;
     std::array<uint8_t, 4> header_{};
     // The LAME tags a write follows, the first frame's first; each is

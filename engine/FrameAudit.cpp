@@ -173,7 +173,7 @@ bool FrameAudit::BrokenStream() const {
 }
 
 FrameAudit AuditFrames(std::span<const uint8_t> image, int32_t firstFrameOffset,
-                       int32_t audioLength) {
+                       int32_t audioLength, const StreamGap& leadingJunk) {
     FrameAudit audit;
     const int64_t audioEnd = std::clamp<int64_t>(int64_t{firstFrameOffset} + audioLength, 0,
                                                  static_cast<int64_t>(image.size()));
@@ -284,6 +284,16 @@ FrameAudit AuditFrames(std::span<const uint8_t> image, int32_t firstFrameOffset,
     audit.lameTagCrc = first.tag;
     audit.lameMusicCrc = first.music;
     FaultList walked;
+    if (leadingJunk.length > 0) {
+        audit.walk.gaps.insert(audit.walk.gaps.begin(), leadingJunk);
+        StreamFault gap;
+        gap.kind = Kind::Gap;
+        gap.frame = 1;
+        gap.lastFrame = 1;
+        gap.offset = leadingJunk.offset;
+        gap.length = leadingJunk.length;
+        walked.Add(gap);
+    }
     StreamFault tagFrame;
     tagFrame.frame = 1;
     tagFrame.lastFrame = 1;

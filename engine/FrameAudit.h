@@ -85,8 +85,9 @@ struct FrameAudit {
 };
 
 // Walks the audio region [firstFrameOffset, firstFrameOffset + audioLength)
-// of image as the all-frames write would.
+// of image as the all-frames write would. leadingJunk is what locating
+// passed over before the first frame (AudioFile::LeadingJunk()): a gap too.
 FrameAudit AuditFrames(std::span<const uint8_t> image, int32_t firstFrameOffset,
-                       int32_t audioLength);
+                       int32_t audioLength, const StreamGap& leadingJunk = {});
 
 } // namespace velmora

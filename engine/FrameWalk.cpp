@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FrameWalk.h"
 
+#include "engine/Id3v2Tag.h"
 #include "engine/TagFrame.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int64_t kId3v2HeaderBytes = 10;
-constexpr int64_t kId3v2FooterBytes = 10;
-constexpr uint8_t kId3v2FooterBit = 0x10;
 constexpr int64_t kId3v1Bytes = 128;
 constexpr int64_t kApeHeaderBytes = 32;
 constexpr uint32_t kApeHeaderBit = 1U << 29;
@@ -19,6 +17,10 @@ constexpr uint32_t kApeHeaderBit = 1U << 29;
 constexpr int64_t kHeaderAndCrc = 6;
 // Frames that confirm a stream found by searching.
 constexpr int kConfirmingFrames = 3;
+// How far past a free-format frame's start the next one is looked for: the
+// longest such frame is 2881 bytes (Layer II or III at 640 kbit/s and 32000
+// Hz), a Layer I one shorter.
+constexpr int64_t kFreeFrameReach = 4096;
 
 uint32_t LittleEndian32(const uint8_t* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -50,10 +52,10 @@ int64_t FrameWalk::TagLength(int64_t offset) const {
     const uint8_t* p = image_.data() + offset;
     const int64_t left = end - offset;
     int64_t length = 0;
-    if (left >= kId3v2HeaderBytes && std::memcmp(p, "ID3", 3) == 0 && p[3] >= 2 && p[3] <= 4 &&
-        p[4] != 0xFF && (p[6] | p[7] | p[8] | p[9]) < 0x80) {
-        length = kId3v2HeaderBytes + ((int64_t{p[6]} << 21) | (p[7] << 14) | (p[8] << 7) | p[9]) +
-                 ((p[5] & kId3v2FooterBit) != 0 ? kId3v2FooterBytes : 0);
+    if (const int64_t id3v2 =
+            Id3v2Tag::Length({p, static_cast<size_t>(std::min(left, Id3v2Tag::kHeaderBytes))});
+        id3v2 > 0) {
+        length = id3v2;
     } else if (left >= 3 && std::memcmp(p, "TAG", 3) == 0) {
         length = kId3v1Bytes;
     } else if (left >= kApeHeaderBytes && std::memcmp(p, "APETAGEX", 8) == 0 &&
@@ -108,6 +110,32 @@ int64_t FrameWalk::TagAcross(int64_t from) const {
 // Each byte is looked at once, and a confirmation reads at most three
 // headers, so a file of junk costs a pass over its bytes. A tag is stepped
 // over by its size: what it holds (a picture, say) may look like frames.
+FrameWalk::Searched FrameWalk::Search(int64_t from, int64_t before) const {
+    const int64_t end = std::min<int64_t>(audioEnd_, static_cast<int64_t>(image_.size()));
+    Searched search;
+    search.at = from;
+    while (search.at + 4 <= end) {
+        const int64_t tag = TagLength(search.at);
+        if (tag < 0) {
+            break;
+        }
+        if (tag > 0) {
+            search.at += tag;
+            continue;
+        }
+        if (search.at >= before) {
+            break;
+        }
+        if (Confirmed(search.at)) {
+            search.found = search.at;
+            break;
+        }
+        search.onlyTags = false;
+        ++search.at;
+    }
+    return search;
+}
+
 bool FrameWalk::Resync(int64_t from) {
     const int64_t end = std::min<int64_t>(audioEnd_, static_cast<int64_t>(image_.size()));
     bool onlyTags = true;
@@ -118,29 +146,65 @@ bool FrameWalk::Resync(int64_t from) {
         at = tag > 0 ? at + tag : end;
         onlyTags = false;
     }
-    while (at + 4 <= end) {
-        const int64_t tag = TagLength(at);
-        if (tag < 0) {
-            break;
+    const Searched search = Search(at, end);
+    if (search.found >= 0) {
+        if (search.found > from) {
+            result_.gaps.push_back({from, search.found - from});
         }
-        if (tag > 0) {
-            at += tag;
-            continue;
-        }
-        if (Confirmed(at)) {
-            if (at > from) {
-                result_.gaps.push_back({from, at - from});
-            }
-            return Enter(at, HeaderAt(at));
-        }
-        onlyTags = false;
-        ++at;
+        return Enter(search.found, HeaderAt(search.found));
     }
     // Nothing but whole tags after the last frame: the audio ends with it.
-    if (onlyTags && at == audioEnd_) {
+    if (onlyTags && search.onlyTags && search.at == audioEnd_) {
         return Stop(WalkEnd::AudioEnd, from);
     }
     return Stop(WalkEnd::LostSync, from);
+}
+
+// Players take the first header of the same stream as the next frame's; a
+// second one where that next frame ends (or the audio's end) confirms it
+// here, as the bytes of a frame may hold a sync. The size found holds for the
+// stream's later frames, each checked the same way, so measuring again costs
+// only where the size changes: a pass over the bytes in all.
+int32_t FrameWalk::FreeFormatLength(int64_t offset, const FrameHeader::Bytes& h) {
+    const int64_t end = std::min<int64_t>(audioEnd_, static_cast<int64_t>(image_.size()));
+    const int32_t slot = FrameHeader::Layer(h) == 1 ? 4 : 1;
+    auto padding = [slot](const FrameHeader::Bytes& header) {
+        return FrameHeader::Padding(header) ? slot : 0;
+    };
+    auto sameStream = [&h](const FrameHeader::Bytes& other) {
+        return other[0] == 0xFF && (other[1] & 0xFE) == (h[1] & 0xFE) &&
+               (other[2] & 0xFC) == (h[2] & 0xFC);
+    };
+    // The next frame starts where the audio ends, or past its end (the
+    // frame is cut short), or with a header of the same stream.
+    auto nextFits = [&](int64_t next) {
+        return next + 4 > audioEnd_ || (HeaderFits(next) && sameStream(HeaderAt(next)));
+    };
+    const auto stream = static_cast<uint16_t>(((h[1] & 0xFE) << 8) | (h[2] & 0xFC));
+    if (freeSize_ > 0 && freeStream_ == stream && nextFits(offset + freeSize_ + padding(h))) {
+        return freeSize_ + padding(h);
+    }
+    // No frame is shorter than one of the lowest bitrate.
+    FrameHeader::Bytes lowest = h;
+    FrameHeader::Put(lowest, FrameHeader::kBitrateIndex, 1);
+    const int32_t least = FrameHeader::FrameLength(lowest);
+    if (least == 0) {
+        return 0; // a reserved layer or sampling rate
+    }
+    const int64_t reach = std::min(end, offset + kFreeFrameReach);
+    for (int64_t at = offset + least; at + 4 <= reach; ++at) {
+        if (image_[static_cast<size_t>(at)] != 0xFF) {
+            continue;
+        }
+        const FrameHeader::Bytes next = HeaderAt(at);
+        const auto size = static_cast<int32_t>(at - offset - padding(h));
+        if (sameStream(next) && nextFits(at + size + padding(next))) {
+            freeSize_ = size;
+            freeStream_ = stream;
+            return static_cast<int32_t>(at - offset);
+        }
+    }
+    return 0;
 }
 
 } // namespace velmora

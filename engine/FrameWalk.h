@@ -87,8 +87,10 @@ class FrameWalk {
     int64_t Offset() const { return offset_; }
     int64_t Index() const { return result_.frames - 1; }
     const FrameHeader::Bytes& Header() const { return header_; }
-    // Its length from its header; 0 when it has none (free format, a
-    // forbidden or reserved field), and the walk ends after it.
+    // Its length from its header, or for free format from where the next
+    // frame of its stream starts; 0 when it has none (a forbidden or
+    // reserved field, a free-format frame with no next one found), and the
+    // walk ends after it.
     int32_t Length() const { return length_; }
     // A frame past the first that holds only an encoder's tag: the tag
     // frame of a file joined after another. It is no audio and its bytes
@@ -98,6 +100,13 @@ class FrameWalk {
     // What the walk met: valid once Next() returned false. The gaps grow as
     // the walk goes.
     const WalkResult& Result() const { return result_; }
+
+    // Where a stream starts at or after from, for a first frame that does
+    // not stand where the tags end: the first header before before that
+    // starts a confirmed chain (see Confirmed), tags met on the way stepped
+    // over whole and never searched; -1 when there is none. Only the image
+    // given is read, which must reach past before for the chain.
+    int64_t FindStream(int64_t from, int64_t before) const { return Search(from, before).found; }
 
   private:
     bool HeaderFits(int64_t offset) const {
@@ -119,6 +128,10 @@ class FrameWalk {
             result_.frames == 1 || fields != fields_) {
             fields_ = fields;
             length_ = FrameHeader::FrameLength(h);
+            free_ = length_ == 0 && FrameHeader::Get(h, FrameHeader::kBitrateIndex) == 0;
+        }
+        if (free_) {
+            length_ = FreeFormatLength(offset, h);
         }
         return true;
     }
@@ -143,6 +156,19 @@ class FrameWalk {
     // A header at offset that starts three frames of one stream, or one or
     // two that end exactly where the audio ends.
     bool Confirmed(int64_t offset) const;
+    // The search from from, before before, behind Resync and FindStream:
+    // found is the confirmed header or -1; at is where the search stopped;
+    // onlyTags tells that nothing but whole tags lay on the way.
+    struct Searched {
+        int64_t found = -1;
+        int64_t at = 0;
+        bool onlyTags = true;
+    };
+    Searched Search(int64_t from, int64_t before) const;
+    // The length of the free-format frame at offset: the size of its
+    // stream's frames, measured as players measure it, from where the next
+    // frame starts, plus its padding; 0 when no next frame is found.
+    int32_t FreeFormatLength(int64_t offset, const FrameHeader::Bytes& h);
 
     std::span<const uint8_t> image_;
     int64_t first_;
@@ -151,6 +177,11 @@ class FrameWalk {
     int64_t offset_ = 0;
     int32_t length_ = 0;
     uint16_t fields_ = 0;
+    bool free_ = false;
+    // The size of a free-format stream's frames without their padding, and
+    // the stream it was measured in (bytes 1 and 2 but padding and private).
+    int32_t freeSize_ = 0;
+    uint16_t freeStream_ = 0;
     bool ended_ = false;
     WalkResult result_;
 };

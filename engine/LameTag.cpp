@@ -6,6 +6,7 @@
 #include "engine/ArcCrc16.h"
 #include "engine/FrameCrc.h"
 #include "engine/FrameHeader.h"
+#include "engine/FrameWalk.h"
 #include "engine/TagFrame.h"
 
 namespace velmora {
@@ -47,7 +48,12 @@ std::optional<Layout> Find(std::span<const uint8_t> image, int32_t frameOffset, 
         return std::nullopt;
     }
     const FrameHeader::Bytes h{image[start], image[start + 1], image[start + 2], image[start + 3]};
-    const int32_t frameLength = FrameHeader::FrameLength(h);
+    // A free-format tag frame ends where the next frame starts.
+    int32_t frameLength = FrameHeader::FrameLength(h);
+    if (frameLength == 0) {
+        FrameWalk walk(image, frameOffset, static_cast<int32_t>(limit - start));
+        frameLength = walk.Next() ? walk.Length() : 0;
+    }
     const int64_t frameEnd = frameLength > 0 ? std::min(start + frameLength, limit) : limit;
     const TagFrameLocation tag = LocateTagFrame(image, frameOffset, static_cast<int32_t>(frameEnd));
     if (tag.kind != TagFrameKind::Info && tag.kind != TagFrameKind::Xing) {

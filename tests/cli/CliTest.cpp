@@ -385,7 +385,9 @@ TEST_F(CliTest, FailuresSayWhyOnStandardError) {
     FrameSpec free = Frame();
     free.bitrateIndex = 0;
     free.length = 400;
-    const std::string freeFormat = dir_.Write("free.mp3", StreamBuilder().Frames(free, 3).Bytes());
+    // A free-format frame with no next one of its stream: its length is unknown.
+    const std::string freeFormat =
+        dir_.Write("free.mp3", StreamBuilder().Frames(free).Frames(Frame(), 2).Bytes());
     // Sparse, so it costs no disk space.
     const std::string huge = Plain("huge.mp3");
     fs::resize_file(huge, uint64_t{1} << 31);

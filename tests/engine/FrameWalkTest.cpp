@@ -67,6 +67,11 @@ std::vector<WalkCase> WalkCases() {
     FrameSpec free = Plain();
     free.bitrateIndex = 0;
     free.length = 400;
+    FrameSpec freePadded = free;
+    freePadded.padding = true;
+    freePadded.length = 401;
+    FrameSpec freeShorter = free;
+    freeShorter.length = 300;
     FrameSpec otherRate = Plain();
     otherRate.rateIndex = 1; // 48000 Hz: 384 bytes
     // Junk that holds a header with sync, but no stream after it.
@@ -161,7 +166,37 @@ std::vector<WalkCase> WalkCases() {
          WalkEnd::BadFrame,
          2 * kWalkFrameBytes,
          {}},
-        {"free format", StreamBuilder().Frames(free, 3).Bytes(), {0}, WalkEnd::BadFrame, 0, {}},
+        // Free format: a frame ends where the next one of its stream starts.
+        {"free format",
+         StreamBuilder().Frames(free, 3).Bytes(),
+         {0, 400, 800},
+         WalkEnd::AudioEnd,
+         1200,
+         {}},
+        {"free format with a padded frame",
+         StreamBuilder().Frames(free).Frames(freePadded).Frames(free).Bytes(),
+         {0, 400, 801},
+         WalkEnd::AudioEnd,
+         1201,
+         {}},
+        {"free format joined to one of another size",
+         StreamBuilder().Frames(free, 3).Frames(freeShorter, 3).Bytes(),
+         {0, 400, 800, 1200, 1500, 1800},
+         WalkEnd::AudioEnd,
+         2100,
+         {}},
+        {"free format cut short",
+         Dropped(StreamBuilder().Frames(free, 3).Bytes(), 100),
+         {0, 400, 800},
+         WalkEnd::CutShort,
+         800,
+         {}},
+        {"a free-format frame with no next one of its stream",
+         StreamBuilder().Frames(free).Frames(Plain(), 2).Bytes(),
+         {0},
+         WalkEnd::BadFrame,
+         0,
+         {}},
     };
 }
 

@@ -32,6 +32,52 @@ ByteVector Head(const ByteVector& bytes, size_t n) {
     return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
+// A RIFF chunk: its id, size and content, padded to an even count.
+ByteVector Chunk(std::string_view id, const ByteVector& content) {
+    ByteVector chunk(id.begin(), id.end());
+    testsupport::PutLittleEndian32(chunk, static_cast<uint32_t>(content.size()));
+    chunk.insert(chunk.end(), content.begin(), content.end());
+    if (content.size() % 2 != 0) {
+        chunk.push_back(0);
+    }
+    return chunk;
+}
+
+ByteVector Riff(std::string_view form, const std::vector<ByteVector>& chunks) {
+    ByteVector body(form.begin(), form.end());
+    for (const ByteVector& chunk : chunks) {
+        body.insert(body.end(), chunk.begin(), chunk.end());
+    }
+    ByteVector riff{'R', 'I', 'F', 'F'};
+    testsupport::PutLittleEndian32(riff, static_cast<uint32_t>(body.size()));
+    riff.insert(riff.end(), body.begin(), body.end());
+    return riff;
+}
+
+// A format chunk's content with the format tag given and no extra bytes.
+ByteVector Format(uint16_t tag) {
+    ByteVector content(18, 0);
+    content[0] = static_cast<uint8_t>(tag & 0xFF);
+    content[1] = static_cast<uint8_t>(tag >> 8);
+    return content;
+}
+
+// An ID3v2 tag that holds bytes as they are (a picture, say), with a footer
+// when footer is set.
+ByteVector Id3v2Holding(const ByteVector& content, bool footer = false) {
+    ByteVector tag{'I', 'D', '3', 4, 0, static_cast<uint8_t>(footer ? 0x10 : 0)};
+    const auto size = static_cast<uint32_t>(content.size());
+    for (int shift = 21; shift >= 0; shift -= 7) {
+        tag.push_back(static_cast<uint8_t>((size >> shift) & 0x7F));
+    }
+    tag.insert(tag.end(), content.begin(), content.end());
+    if (footer) {
+        const ByteVector end{'3', 'D', 'I', 4, 0, 0x10, tag[6], tag[7], tag[8], tag[9]};
+        tag.insert(tag.end(), end.begin(), end.end());
+    }
+    return tag;
+}
+
 struct LocateCase {
     const char* what;
     ByteVector bytes;
@@ -90,10 +136,13 @@ TEST_F(LocateTest, PlainStreamsAndTags) {
          Patched(StreamBuilder().Frames(FrameSpec{}, 3).Ape(ByteVector(50, 'a')).Bytes(), audio,
                  "XPETAGEX"),
          kSuccess, 0, audio + 32 + 50 + 32, 0},
-        {"first frame later: no search", StreamBuilder().Raw({0}).Frames(FrameSpec{}, 2).Bytes(),
-         ErrorCodes::kNoFrameSync, 0, 0, 0},
+        {"a stray byte before the first frame: found past it",
+         StreamBuilder().Raw({0}).Frames(FrameSpec{}, 2).Bytes(), kSuccess, 1,
+         2 * kLocatedFrameSize, 0},
         {"byte 1 0xE3 passes", Patched(ThreeFrames(), 1, "\xE3"), kSuccess, 0, audio, 0},
-        {"byte 1 0xD3 fails", Patched(ThreeFrames(), 1, "\xD3"), ErrorCodes::kNoFrameSync, 0, 0, 0},
+        {"byte 1 0xD3 fails, no stream after it",
+         Patched(StreamBuilder().Frames(FrameSpec{}).Bytes(), 1, "\xD3"), ErrorCodes::kNoFrameSync,
+         0, 0, 0},
         {"empty file", {}, ErrorCodes::kNoFrameSync, 0, 0, 0},
         {"three bytes of a header", {0xFF, 0xFB, 0x90}, ErrorCodes::kNoFrameSync, 0, 0, 0},
         {"a lone header", {0xFF, 0xFB, 0x90, 0x00}, kSuccess, 0, 4, 0},
@@ -124,6 +173,93 @@ TEST_F(LocateTest, PlainStreamsAndTags) {
     };
     for (const LocateCase& c : cases) {
         Check(c);
+    }
+}
+
+// Where no MPEG header stands where the tags end, the first frame is looked
+// for as players look for it: past further ID3v2 tags and their padding,
+// then the first header that starts a confirmed chain. Whatever else lay
+// before it is junk.
+TEST_F(LocateTest, AFirstFrameNotWhereTheTagsEndIsFound) {
+    const int32_t audio = 3 * kLocatedFrameSize;
+    const ByteVector frames = ThreeFrames();
+    ByteVector brokenFirst = frames;
+    brokenFirst[1] = 0xEB; // the reserved version
+    ByteVector fakeHeader(96, 0x55);
+    std::copy_n(frames.begin(), 4, fakeHeader.begin() + 10);
+    struct SearchCase {
+        const char* what;
+        ByteVector bytes;
+        int32_t code;
+        int32_t firstFrameOffset;
+        int32_t audioLength;
+        testsupport::ByteVector::size_type junkOffset;
+        int32_t junkLength;
+    };
+    const SearchCase cases[] = {
+        {"two ID3v2 tags", StreamBuilder().Id3v2(100).Id3v2(50).Raw(frames).Bytes(), kSuccess, 170,
+         audio, 0, 0},
+        {"zero padding after the ID3v2 tag",
+         StreamBuilder().Id3v2(100).Raw(ByteVector(500, 0)).Raw(frames).Bytes(), kSuccess, 610,
+         audio, 0, 0},
+        {"tag, padding, tag, padding",
+         StreamBuilder()
+             .Id3v2(100)
+             .Raw(ByteVector(20, 0))
+             .Id3v2(30)
+             .Raw(ByteVector(7, 0))
+             .Raw(frames)
+             .Bytes(),
+         kSuccess, 177, audio, 0, 0},
+        {"an ID3v2.4 tag with a footer",
+         StreamBuilder().Raw(Id3v2Holding(ByteVector(40, 'p'), true)).Raw(frames).Bytes(), kSuccess,
+         60, audio, 0, 0},
+        // A picture may hold bytes that look like frames: a tag is stepped
+        // over whole, never searched.
+        {"a picture of frames in a second tag",
+         StreamBuilder().Id3v2(10).Raw(Id3v2Holding(frames)).Raw(frames).Id3v1().Bytes(), kSuccess,
+         20 + 10 + audio, audio, 0, 0},
+        {"a second tag running past the audio is not searched",
+         StreamBuilder()
+             .Id3v2(10)
+             .Raw(Head(Id3v2Holding(StreamBuilder().Raw(frames).Raw(frames).Bytes()), 1500))
+             .Bytes(),
+         ErrorCodes::kNoFrameSync, 0, 0, 0, 0},
+        {"a stray byte", StreamBuilder().Raw({0x42}).Raw(frames).Bytes(), kSuccess, 1, audio, 0, 1},
+        {"a stray 0xFF, which looks like a header", StreamBuilder().Raw({0xFF}).Raw(frames).Bytes(),
+         kSuccess, 1, audio, 0, 1},
+        {"zeros with no tag before them are junk",
+         StreamBuilder().Raw(ByteVector(3, 0)).Raw(frames).Bytes(), kSuccess, 3, audio, 0, 3},
+        {"junk after the padding",
+         StreamBuilder().Id3v2(10).Raw({0, 0, 'x', 0}).Raw(frames).Bytes(), kSuccess, 24, audio, 22,
+         2},
+        {"junk holding a header that starts no stream",
+         StreamBuilder().Raw(fakeHeader).Raw(frames).Bytes(), kSuccess, 96, audio, 0, 96},
+        {"a broken first header", brokenFirst, kSuccess, kLocatedFrameSize, 2 * kLocatedFrameSize,
+         0, kLocatedFrameSize},
+        {"one frame ending the audio after junk",
+         StreamBuilder().Text("junk").Frames(FrameSpec{}).Id3v1().Bytes(), kSuccess, 4,
+         kLocatedFrameSize, 0, 4},
+        {"a WAVE file's data opening with junk",
+         WaveFile(StreamBuilder().Text("junk").Raw(frames).Bytes()), kSuccess, 62, audio, 58, 4},
+        {"no more than 64 KiB of junk is searched",
+         StreamBuilder().Raw(ByteVector(64 * 1024 + 1, 0x55)).Raw(frames).Bytes(),
+         ErrorCodes::kNoFrameSync, 0, 0, 0, 0},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Load(c.bytes));
+        const bool located = engine_.LocateFirstFrame();
+        ASSERT_EQ(located, c.code == kSuccess) << engine_.ErrorCode();
+        if (!located) {
+            EXPECT_EQ(engine_.ErrorCode(), c.code);
+            EXPECT_EQ(engine_.LeadingJunk().length, 0);
+            continue;
+        }
+        EXPECT_EQ(engine_.FirstFrameOffset(), c.firstFrameOffset);
+        EXPECT_EQ(engine_.AudioLength(), c.audioLength);
+        EXPECT_EQ(engine_.LeadingJunk().offset, static_cast<int64_t>(c.junkOffset));
+        EXPECT_EQ(engine_.LeadingJunk().length, c.junkLength);
     }
 }
 
@@ -186,11 +322,40 @@ TEST_F(LocateTest, RiffWrappers) {
                  "RIFF\x10\x00\x00\x00"
                  "AVI "sv),
          ErrorCodes::kRiffUnknownForm, 0, 0, 0},
-        {"WAVE fact of 8", WaveFile(audio, WaveLayout().Fact(8)), ErrorCodes::kWaveNoData, 0, 0, 0},
-        {"WAVE LIST before data", Patched(waveFact, 50, "LIST"), ErrorCodes::kWaveNoData, 0, 0, 0},
-        {"WAVE extra size past the end", Patched(WaveFile(audio), 36, "\xFF\xFF"),
-         ErrorCodes::kWaveNoData, 0, 0, 0},
-        {"RMP3 with a chunk before data", Patched(Rmp3File(audio), 12, "LIST"),
+        // Where the fixed layout does not hold, the chunks are walked.
+        {"WAVE fact of 8", WaveFile(audio, WaveLayout().Fact(8)), kSuccess, 74, audioSize, 32},
+        {"WAVE LIST before data", Patched(waveFact, 50, "LIST"), kSuccess, 70, audioSize, 32},
+        {"WAVE extra size past the end, the chunk size right",
+         Patched(WaveFile(audio), 36, "\xFF\xFF"), kSuccess, 58, audioSize, 32},
+        {"WAVE of format tag 0x50 (Layers I and II)", WaveFile(audio, WaveLayout().Format(0x50)),
+         kSuccess, 58, audioSize, 32},
+        {"WAVE chunks in another order, odd sizes padded",
+         Riff("WAVE", {Chunk("LIST", ByteVector(5, 'l')), Chunk("id3 ", ByteVector(7, 'i')),
+                       Chunk("fmt ", Format(0x55)), Chunk("junk", {}), Chunk("data", audio)}),
+         kSuccess, 12 + 14 + 16 + 26 + 8 + 8, audioSize, 32},
+        {"WAVE format chunk after the data",
+         Riff("WAVE", {Chunk("data", audio), Chunk("fmt ", Format(0x50))}), kSuccess, 20, audioSize,
+         32},
+        {"WAVE streamed, a LIST chunk before its data",
+         Patched(Riff("WAVE",
+                      {Chunk("fmt ", Format(0x55)), Chunk("LIST", {1, 2}), Chunk("data", audio)}),
+                 12 + 26 + 10 + 4, "\xFF\xFF\xFF\xFF"),
+         kSuccess, 12 + 26 + 10 + 8, audioSize + 1, 32}, // its pad byte too
+        {"RMP3 with a LIST chunk before data",
+         Riff("RMP3", {Chunk("LIST", ByteVector(3, 'l')), Chunk("data", audio)}), kSuccess,
+         12 + 12 + 8, audioSize, 16},
+        {"WAVE PCM by its chunks",
+         Riff("WAVE", {Chunk("LIST", {}), Chunk("fmt ", Format(1)), Chunk("data", audio)}),
+         ErrorCodes::kWavePcm, 0, 0, 0},
+        {"WAVE tag 2 by its chunks",
+         Riff("WAVE", {Chunk("LIST", {}), Chunk("fmt ", Format(2)), Chunk("data", audio)}),
+         ErrorCodes::kWaveUnknownFormat, 0, 0, 0},
+        {"WAVE without a data chunk",
+         Riff("WAVE", {Chunk("fmt ", Format(0x55)), Chunk("LIST", audio)}), ErrorCodes::kWaveNoData,
+         0, 0, 0},
+        {"WAVE without a format chunk", Riff("WAVE", {Chunk("LIST", {}), Chunk("data", audio)}),
+         ErrorCodes::kWaveUnknownFormat, 0, 0, 0},
+        {"RMP3 whose chunk runs over its data", Patched(Rmp3File(audio), 12, "LIST"),
          ErrorCodes::kRmp3NoData, 0, 0, 0},
     };
     for (const LocateCase& c : cases) {
@@ -220,13 +385,13 @@ TEST_F(LocateTest, RiffCutShortFailsWithItsStepsNumber) {
 
 TEST_F(LocateTest, FailureLeavesWhatTheStepsBeforeItGave) {
     const ByteVector wave = WaveFile(ThreeFrames(), WaveLayout().Fact(4).DataSize(900));
-    const ByteVector tagged = StreamBuilder().Raw({0}).Raw(ThreeFrames()).Id3v1().Bytes();
+    const ByteVector tagged = StreamBuilder().Text("no audio at all").Id3v1().Bytes();
     const ByteVector pcm = StreamBuilder()
                                .Raw(WaveFile(ThreeFrames(), WaveLayout().Format(1)))
                                .Lyrics3(100)
                                .Id3v1()
                                .Bytes();
-    const ByteVector id3v2 = StreamBuilder().Id3v2(50).Raw({0}).Raw(ThreeFrames()).Bytes();
+    const ByteVector id3v2 = StreamBuilder().Id3v2(50).Text("no audio at all").Bytes();
     struct Failure {
         const char* what;
         ByteVector bytes;
@@ -243,6 +408,10 @@ TEST_F(LocateTest, FailureLeavesWhatTheStepsBeforeItGave) {
          32},
         {"no sync after an ID3v2 tag", id3v2, ErrorCodes::kNoFrameSync,
          static_cast<int32_t>(id3v2.size()) - 60, 8},
+        // Two frames confirm a stream only where they end the audio.
+        {"a search that finds no confirmed stream",
+         StreamBuilder().Id3v2(50).Raw({0, 0}).Raw(Head(ThreeFrames(), 600)).Bytes(),
+         ErrorCodes::kNoFrameSync, 602, 8},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.what);

@@ -27,8 +27,9 @@ ByteVector AdtsStream() {
     return bytes;
 }
 
+// One frame whose header is broken: no stream follows it that a search could find.
 ByteVector WithHeaderBytes(uint8_t byte1, uint8_t byte2) {
-    ByteVector bytes = StreamBuilder().Frames(FrameSpec{}, 3).Bytes();
+    ByteVector bytes = StreamBuilder().Frames(FrameSpec{}).Bytes();
     bytes[1] = byte1;
     bytes[2] = byte2;
     return bytes;
@@ -74,8 +75,7 @@ TEST_F(MpegCheckTest, HeaderWritesAreRefusedWhereTheFileIsNotMpegAudio) {
             ASSERT_TRUE(engine_.SetCopyright(1));
             const bool written = allFrames ? engine_.WriteAllHeaders() : engine_.WriteFirstHeader();
             if (c.writable) {
-                // Free format cannot be walked, as before.
-                EXPECT_EQ(written, !(allFrames && c.bytes[2] < 0x10));
+                EXPECT_TRUE(written);
                 continue;
             }
             EXPECT_FALSE(written);
