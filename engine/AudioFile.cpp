@@ -298,8 +298,9 @@ bool AudioFile::LocateFirstFrame() {
     StepOverId3v2();
 
     // The first frame starts where the wrappers and tags end when an MPEG
-    // header stands there, as it always did; otherwise it is looked for, as
-    // players look for it, and only a stream found that way moves it.
+    // header stands there and another frame (or the audio's end) where its
+    // frame ends, as it always did; otherwise it is looked for, as players
+    // look for it, and only a stream found that way moves it.
     const int32_t start = image.seek(0, Origin::Current);
     Bytes h{};
     const bool whole = ReadExact(h);
@@ -308,7 +309,8 @@ bool AudioFile::LocateFirstFrame() {
         return false;
     }
     leadingJunk_ = {};
-    if (!whole || !MpegHeader(h)) {
+    const int64_t audioEnd = std::clamp<int64_t>(int64_t{start} + audioLength_, 0, image.size());
+    if (!whole || !MpegHeader(h) || !FrameFollows(start, h, audioEnd)) {
         const std::optional<int32_t> found = FindFirstFrame(start);
         if (ReadFailed()) {
             return false;
@@ -868,25 +870,29 @@ bool AudioFile::CheckMpegAudio() {
     if (FrameHeader::SampleRate(h) == 0) {
         return notMpeg("the header" + at + " has the reserved sampling rate");
     }
+    const bool follows = FrameFollows(firstFrameOffset_, h, AudioEnd());
+    if (ReadFailed()) {
+        return false;
+    }
+    if (follows) {
+        return true;
+    }
+    return notMpeg("no frame header at byte " +
+                   std::to_string(int64_t{firstFrameOffset_} + FrameHeader::FrameLength(h)) +
+                   ", where the first frame ends");
+}
+
+bool AudioFile::FrameFollows(int64_t offset, const Bytes& h, int64_t audioEnd) {
     const int32_t length = FrameHeader::FrameLength(h);
     if (length == 0) {
         return true; // free format: the header does not tell the frame's length
     }
-    // Where the audio ends, or a frame header past it (in a tag the audio
-    // runs into, say).
-    const int64_t next = int64_t{firstFrameOffset_} + length;
+    const int64_t next = offset + length;
     const std::span<const uint8_t> after = next <= std::numeric_limits<int32_t>::max()
                                                ? image_->Range(next, 4)
                                                : std::span<const uint8_t>{};
-    if (ReadFailed()) {
-        return false;
-    }
-    if (next == AudioEnd() ||
-        (after.size() == 4 && FrameHeader::HasSync({after[0], after[1], after[2], after[3]}))) {
-        return true;
-    }
-    return notMpeg("no frame header at byte " + std::to_string(next) +
-                   ", where the first frame ends");
+    return next == audioEnd ||
+           (after.size() == 4 && FrameHeader::HasSync({after[0], after[1], after[2], after[3]}));
 }
 
 // The whole of Header is written, marked fields or not.

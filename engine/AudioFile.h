@@ -174,6 +174,10 @@ class AudioFile {
     bool Load(const std::function<bool(bool writable)>& open, bool forWriting);
     // A read of the image from the file failed: the image cannot be trusted.
     bool ReadFailed();
+    // Where the frame at offset whose header is h ends, the audio ends or
+    // another frame header stands (in a tag the audio runs into, say); so
+    // too for free format, whose header does not tell the frame's length.
+    bool FrameFollows(int64_t offset, const FrameHeader::Bytes& h, int64_t audioEnd);
     // Fails with kNoFrameSync, saying what stands at offset instead of a frame.
     bool FailNoFrameAt(int32_t offset);
     // A descriptor that may write the file at path, which must be the file loaded.

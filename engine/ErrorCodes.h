@@ -23,28 +23,33 @@ inline constexpr int32_t kCannotWrite = 2;
 // Save, LocateFirstFrame, ReadHeader and the header writes: the
 // operation needs a loaded image and there is none; nothing changed.
 inline constexpr int32_t kNoImage = 3;
-// LocateFirstFrame: no frame sync where the audio should start (there is no
-// search), or fewer than 4 bytes there.
+// LocateFirstFrame: no frame sync where the audio should start, or fewer than
+// 4 bytes there, and no confirmed stream found past further tags, padding or
+// junk.
 inline constexpr int32_t kNoFrameSync = 10;
 // LocateFirstFrame: a RIFF file whose form type is neither "RMP3" nor "WAVE".
 inline constexpr int32_t kRiffUnknownForm = 11;
-// LocateFirstFrame: a "WAVE" file whose format tag is neither 1 nor 0x55.
+// LocateFirstFrame: a "WAVE" file whose format tag is neither 1, 0x50 nor 0x55.
 inline constexpr int32_t kWaveUnknownFormat = 12;
 // LocateFirstFrame: a "WAVE" file with format tag 1 (PCM).
 inline constexpr int32_t kWavePcm = 13;
 // LocateFirstFrame: a "WAVE" file without "data" (directly, or after a "fact"
-// chunk of 4 content bytes) right after the format chunk, or cut short there.
+// chunk of 4 content bytes) right after the format chunk, or cut short there,
+// and without a data chunk among its chunks.
 inline constexpr int32_t kWaveNoData = 14;
-// LocateFirstFrame: an "RMP3" file without "data" and its size at offset 12.
+// LocateFirstFrame: an "RMP3" file without "data" and its size at offset 12,
+// nor among its chunks.
 inline constexpr int32_t kRmp3NoData = 15;
 // GetFrameLength: an MPEG-2.5 header with the reserved sampling-rate index 3.
 inline constexpr int32_t kMpeg25BadRate = 21;
-// GetFrameLength: an MPEG-2.5 header with bitrate index 0 (free) or 15.
+// GetFrameLength: an MPEG-2.5 header with bitrate index 0 (free) or 15; the
+// all-frames write: a free-format frame with no next frame of its stream.
 inline constexpr int32_t kMpeg25BadBitrate = 22;
 // GetFrameLength: an MPEG-1 or MPEG-2 header with the reserved sampling-rate index 3.
 inline constexpr int32_t kBadRate = 23;
 // GetFrameLength: an MPEG-1 or MPEG-2 header with bitrate index 0 (free) or
-// 15, or with the reserved layer.
+// 15, or with the reserved layer; the all-frames write: a free-format frame
+// with no next frame of its stream.
 inline constexpr int32_t kBadBitrate = 24;
 // The header writes: the first header is not MPEG audio (a
 // reserved version, layer, bitrate or sampling rate, or no frame follows at

@@ -115,18 +115,22 @@ FrameWalk::Searched FrameWalk::Search(int64_t from, int64_t before) const {
     Searched search;
     search.at = from;
     while (search.at + 4 <= end) {
-        const int64_t tag = TagLength(search.at);
-        if (tag < 0) {
-            break;
-        }
-        if (tag > 0) {
-            search.at += tag;
-            continue;
+        // Only these bytes can start a tag ("ID3", "TAG", "APETAGEX") or a header.
+        const uint8_t c = image_[static_cast<size_t>(search.at)];
+        if (c == 'I' || c == 'T' || c == 'A') {
+            const int64_t tag = TagLength(search.at);
+            if (tag < 0) {
+                break;
+            }
+            if (tag > 0) {
+                search.at += tag;
+                continue;
+            }
         }
         if (search.at >= before) {
             break;
         }
-        if (Confirmed(search.at)) {
+        if (c == 0xFF && Confirmed(search.at)) {
             search.found = search.at;
             break;
         }

@@ -139,7 +139,12 @@ TEST_F(LocateTest, PlainStreamsAndTags) {
         {"a stray byte before the first frame: found past it",
          StreamBuilder().Raw({0}).Frames(FrameSpec{}, 2).Bytes(), kSuccess, 1,
          2 * kLocatedFrameSize, 0},
-        {"byte 1 0xE3 passes", Patched(ThreeFrames(), 1, "\xE3"), kSuccess, 0, audio, 0},
+        // A header at the audio start that no frame follows is taken only
+        // where no stream is found after it.
+        {"byte 1 0xE3 passes", Patched(StreamBuilder().Frames(FrameSpec{}).Bytes(), 1, "\xE3"),
+         kSuccess, 0, kLocatedFrameSize, 0},
+        {"a header no frame follows, a stream after it", Patched(ThreeFrames(), 1, "\xE3"),
+         kSuccess, kLocatedFrameSize, 2 * kLocatedFrameSize, 0},
         {"byte 1 0xD3 fails, no stream after it",
          Patched(StreamBuilder().Frames(FrameSpec{}).Bytes(), 1, "\xD3"), ErrorCodes::kNoFrameSync,
          0, 0, 0},
