@@ -108,6 +108,33 @@ void WalkPastJunk(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{engine.AudioLength()});
 }
 
+// A first frame behind 64 KiB less one byte of junk in which every fourth
+// byte starts a header that no frame follows: the search reads the junk
+// once, and a header write that locates again reads it once more.
+void LocatePastJunk(benchmark::State& state) {
+    constexpr size_t kJunk = (64 << 10) - 1;
+    TempDir dir;
+    AudioFile engine;
+    ByteVector junk;
+    while (junk.size() < kJunk) {
+        junk.insert(junk.end(), {0xFF, 0xFB, 0x90, 0x64});
+    }
+    junk.resize(kJunk);
+    const std::string path =
+        dir.Write("junk.mp3", StreamBuilder().Raw(junk).Frames(FrameSpec{}, 3).Bytes());
+    if (!engine.LoadFromFile(path)) {
+        state.SkipWithError("the file does not load");
+        return;
+    }
+    for (auto _ : state) {
+        if (!engine.ReadHeader() || engine.FirstFrameOffset() != static_cast<int32_t>(kJunk)) {
+            state.SkipWithError("the first frame was not found past the junk");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kJunk});
+}
+
 FrameSpec Layer3() {
     return FrameSpec{};
 } // 128 kbit/s, 44100 Hz: 417 bytes
@@ -117,6 +144,13 @@ FrameSpec Layer1Small() {
     spec.layer = 1;
     spec.bitrateIndex = 1;
     spec.rateIndex = 2;
+    return spec;
+}
+
+FrameSpec FreeFormat() {
+    FrameSpec spec; // free format, frames of 417 bytes: each measured by the next
+    spec.bitrateIndex = 0;
+    spec.length = 417;
     return spec;
 }
 
@@ -133,7 +167,9 @@ FrameSpec Layer2Protected() {
 BENCHMARK_CAPTURE(WalkFrames, layer3_417, Layer3())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkFrames, layer1_48, Layer1Small())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkFrames, layer2_crc_384, Layer2Protected())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WalkFrames, free_format_417, FreeFormat())->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkPastJunk)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocatePastJunk)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WriteFlagsBack, layer3_417, Layer3())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteFlagsBack, layer2_crc_384, Layer2Protected())->Unit(benchmark::kMillisecond);
 

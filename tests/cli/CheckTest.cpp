@@ -182,4 +182,25 @@ TEST_F(CheckTest, VerboseAndJsonSayWhereEachFaultIs) {
                                ": not MPEG audio: the header at byte 0 has the reserved layer\n");
 }
 
+// Players skip junk before the first frame: so do check and set, and say so.
+TEST_F(CheckTest, JunkBeforeTheFirstFrameIsAGap) {
+    const std::string path = dir_.Write(
+        "stray.mp3", StreamBuilder().Raw({0x42}).Frames(WithFlags(0, 1, 0, 0), 3).Bytes());
+
+    const ProcessResult checked = Cli({"check", "-v", path});
+    const ProcessResult set = Cli({"set", "-v", "--copyright", "1", path});
+
+    EXPECT_EQ(checked.exitStatus, 1);
+    EXPECT_EQ(checked.out,
+              path + ": gaps; 3 frames; private No; original Yes; copyright No; "
+                     "emphasis None; 1 gap (1 byte), the first at byte 0\n"
+                     "  byte 0: a gap of 1 byte (junk or tags) before frame 1 (0:00.000)\n");
+    EXPECT_EQ(set.exitStatus, 0) << set.err;
+    EXPECT_EQ(Lines(set.out).front(),
+              path + ": OK (3 frame headers rewritten; 1 gap of junk skipped at byte 0)");
+    const json after = json::parse(Cli({"check", "--json", path}).out);
+    EXPECT_EQ(after["counts"]["copyright"], (json{0, 3}));
+    EXPECT_EQ(after["gaps"], json::parse(R"([{"offset": 0, "bytes": 1}])"));
+}
+
 } // namespace

@@ -24,7 +24,7 @@ class RealShapesTest : public CliFixture {
   protected:
     void SetUp() override {
         CliFixture::SetUp();
-        for (const char* tool : {"ffmpeg", "lame", "eyeD3"}) {
+        for (const char* tool : {"ffmpeg", "lame", "twolame", "eyeD3"}) {
             if (!ToolAvailable(tool)) {
                 GTEST_SKIP() << tool << " is not installed";
             }
@@ -76,6 +76,12 @@ class RealShapesTest : public CliFixture {
         }
         return errors;
     }
+    // The bytes of an ID3v2 tag at the start of bytes, its footer included.
+    static size_t Id3v2Size(const ByteVector& bytes) {
+        const size_t size = (size_t{bytes[6]} << 21) | (size_t{bytes[7]} << 14) |
+                            (size_t{bytes[8]} << 7) | bytes[9];
+        return 10 + size + ((bytes[5] & 0x10) != 0 ? 10 : 0);
+    }
     // Offset of the frame after the first count frames of a plain lame file.
     static int64_t FrameBoundary(const ByteVector& bytes, int count) {
         int64_t at = 0;
@@ -88,6 +94,54 @@ class RealShapesTest : public CliFixture {
 
     std::string source_;
 };
+
+// A syncsafe size, 7 bits a byte.
+ByteVector Syncsafe(size_t size) {
+    ByteVector bytes;
+    for (int shift = 21; shift >= 0; shift -= 7) {
+        bytes.push_back(static_cast<uint8_t>((size >> shift) & 0x7F));
+    }
+    return bytes;
+}
+
+// What unsynchronisation makes of bytes: a zero after every 0xFF that a
+// zero or a byte of 0xE0 or more follows, and after a final 0xFF.
+ByteVector Unsynchronised(const ByteVector& bytes) {
+    ByteVector out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out.push_back(bytes[i]);
+        if (bytes[i] == 0xFF &&
+            (i + 1 == bytes.size() || bytes[i + 1] == 0 || bytes[i + 1] >= 0xE0)) {
+            out.push_back(0);
+        }
+    }
+    return out;
+}
+
+// An ID3v2.4 tag holding a picture (bytes as they are), with a footer or
+// unsynchronised.
+ByteVector Id3v24Tag(const ByteVector& picture, bool footer, bool unsynchronised) {
+    ByteVector data{0, 'i', 'm', 'a', 'g', 'e', '/', 'j', 'p', 'e', 'g', 0, 3, 0};
+    data.insert(data.end(), picture.begin(), picture.end());
+    if (unsynchronised) {
+        data = Unsynchronised(data);
+    }
+    ByteVector frame{'A', 'P', 'I', 'C'};
+    const ByteVector frameSize = Syncsafe(data.size());
+    frame.insert(frame.end(), frameSize.begin(), frameSize.end());
+    frame.insert(frame.end(), {0, static_cast<uint8_t>(unsynchronised ? 0x02 : 0)});
+    frame.insert(frame.end(), data.begin(), data.end());
+    const uint8_t flags = (unsynchronised ? 0x80 : 0) | (footer ? 0x10 : 0);
+    ByteVector tag{'I', 'D', '3', 4, 0, flags};
+    const ByteVector size = Syncsafe(frame.size());
+    tag.insert(tag.end(), size.begin(), size.end());
+    tag.insert(tag.end(), frame.begin(), frame.end());
+    if (footer) {
+        tag.insert(tag.end(), {'3', 'D', 'I', 4, 0, flags});
+        tag.insert(tag.end(), size.begin(), size.end());
+    }
+    return tag;
+}
 
 struct Shape {
     const char* name;
@@ -152,6 +206,75 @@ TEST_F(RealShapesTest, EveryAudioFrameOfEveryShapeTakesTheFlagsAndUndoPutsThemBa
         const int64_t frames = AudioFrames(v24);
         Tag(v24, "--to-v2.4");
         shapes.push_back({"ID3v2.4 tag with a picture", v24, frames});
+    }
+
+    {
+        // Refused before, though every player reads them.
+        const std::string listed = dir_.Path("list.wav");
+        Run({"ffmpeg", "-loglevel", "error", "-i", source_, "-c:a", "libmp3lame", "-f", "wav",
+             listed});
+        const std::string plain = dir_.Path("list.mp3");
+        Run({"ffmpeg", "-loglevel", "error", "-i", listed, "-c:a", "copy", plain});
+        shapes.push_back(
+            {"ffmpeg's MP3 in WAVE, a LIST chunk before the data", listed, AudioFrames(plain)});
+        const std::string layer2 = dir_.Path("layer2.mp2");
+        Run({"twolame", "--quiet", "-p", "-b", "192", source_, layer2});
+        const std::string wrapped = dir_.Path("layer2.wav");
+        Run({"ffmpeg", "-loglevel", "error", "-i", layer2, "-c:a", "copy", "-f", "wav", wrapped});
+        shapes.push_back({"MP2 in WAVE (format tag 0x50), with CRCs", wrapped, AudioFrames(layer2),
+                          0, "audio_end", true});
+
+        const std::string clean = Lame("tagged.mp3", {"-b", "128", "-p"});
+        const int64_t frames = AudioFrames(clean);
+        const ByteVector audio = ReadFile(clean);
+        Tag(clean, "--to-v2.3");
+        const ByteVector tagged = ReadFile(clean);
+        const size_t tagEnd = Id3v2Size(tagged);
+        ByteVector padded = tagged;
+        padded.insert(padded.begin() + static_cast<std::ptrdiff_t>(tagEnd), 2048, 0);
+        shapes.push_back({"zero padding after the ID3v2 tag", dir_.Write("padded.mp3", padded),
+                          frames, 0, "audio_end", true});
+        ByteVector twice = tagged;
+        twice.insert(twice.begin(), tagged.begin(),
+                     tagged.begin() + static_cast<std::ptrdiff_t>(tagEnd));
+        shapes.push_back({"two ID3v2 tags in a row", dir_.Write("twice.mp3", twice), frames, 0,
+                          "audio_end", true});
+        ByteVector stray = audio;
+        stray.insert(stray.begin(), 0x42);
+        shapes.push_back({"one stray byte before the first frame", dir_.Write("stray.mp3", stray),
+                          frames, 1, "audio_end", true});
+        // The picture holds frames: the tag is stepped over, not searched.
+        const ByteVector picture(audio.begin(), audio.begin() + 5000);
+        ByteVector footer = Id3v24Tag(picture, true, false);
+        footer.insert(footer.end(), audio.begin(), audio.end());
+        shapes.push_back(
+            {"an ID3v2 footer", dir_.Write("footer.mp3", footer), frames, 0, "audio_end", true});
+        ByteVector unsynchronised = Id3v24Tag(picture, false, true);
+        unsynchronised.insert(unsynchronised.end(), audio.begin(), audio.end());
+        shapes.push_back({"an ID3v2.4 tag with unsynchronisation",
+                          dir_.Write("unsync.mp3", unsynchronised), frames, 0, "audio_end", true});
+    }
+    {
+        // Other encoders: shine writes no LAME tag; no encoder Debian ships
+        // writes a VBRI tag, so one is put before a VBR stream lame wrote
+        // without its own tag frame.
+        const std::string shine = dir_.Path("shine.mp3");
+        Run({"ffmpeg", "-loglevel", "error", "-i", source_, "-c:a", "libshine", shine});
+        shapes.push_back({"another encoder (shine)", shine, AudioFrames(shine)});
+        const std::string vbr = Lame("vbr.mp3", {"-V", "2", "-t"});
+        const int64_t frames = AudioFrames(vbr);
+        const ByteVector stream = ReadFile(vbr);
+        testsupport::FrameSpec spec; // MPEG-1 Layer III, 128 kbit/s, 44100 Hz, as lame's
+        spec.original = 1;
+        spec.channelMode = stream[3] >> 6;
+        ByteVector vbri = testsupport::MakeFrame(spec);
+        std::fill(vbri.begin() + 4, vbri.end(), 0);
+        std::memcpy(vbri.data() + 36, "VBRI\0\x01\0\0\0\x4B", 10);
+        vbri.insert(vbri.end(), stream.begin(), stream.end());
+        shapes.push_back({"VBR with a VBRI tag frame", dir_.Write("vbri.mp3", vbri), frames});
+        // ffmpeg decodes no free format, so only the walk is checked.
+        const std::string free = Lame("free.mp3", {"--freeformat", "-b", "320"});
+        shapes.push_back({"lame --freeformat", free, AudioFrames(free)});
     }
 
     for (const Shape& shape : shapes) {

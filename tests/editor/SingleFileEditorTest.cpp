@@ -215,6 +215,55 @@ TEST_F(EditorTest, AnAllFramesSaveGivesEveryFrameTheFourValuesShown) {
     }
 }
 
+// Files that were refused though players read them: the first frame found
+// past junk, tags and padding, or by the RIFF chunks, free-format frames
+// measured by the next one. They open with the first frame's flags, and an
+// all-frames save writes every frame's header, as velmora-cli set does, and
+// no other byte.
+TEST_F(EditorTest, FilesPlayersReadOpenAndAnAllFramesSaveWritesEveryFrame) {
+    const FrameSpec plain = WithFlags(1, 0, 1, 3);
+    FrameSpec free = plain;
+    free.bitrateIndex = 0;
+    free.length = 400;
+    const ByteVector frames = Song(plain);
+    const struct {
+        const char* name;
+        ByteVector bytes;
+        FrameSpec spec;
+        size_t first;
+    } cases[] = {
+        {"a stray byte", StreamBuilder().Raw({0x42}).Raw(frames).Bytes(), plain, 1},
+        {"zero padding after the ID3v2 tag",
+         StreamBuilder().Id3v2(20).Raw(ByteVector(30, 0)).Raw(frames).Bytes(), plain, 60},
+        {"two ID3v2 tags", StreamBuilder().Id3v2(20).Id3v2(10).Raw(frames).Bytes(), plain, 50},
+        {"WAVE with a longer fact chunk", WaveFile(frames, WaveLayout().Fact(8)), plain, 74},
+        {"WAVE of format tag 0x50", WaveFile(frames, WaveLayout().Format(0x50)), plain, 58},
+        {"free format", Song(free), free, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("song.mp3", c.bytes);
+        Open(song);
+        ASSERT_EQ(editor.State(), EditorState::Clean);
+        EXPECT_EQ(view.selection, (std::array<int, 4>{1, 0, 1, 3}));
+        editor.FlagPicked(FlagList::Original, 1);
+        editor.firstFrameOnly = false;
+        view.answers = {DialogResult::kOk};
+        editor.SaveWithQuestion();
+
+        EXPECT_EQ(editor.State(), EditorState::Clean);
+        FrameSpec written = c.spec;
+        written.original = 1;
+        const FrameHeader::Bytes header = MakeHeader(written);
+        ByteVector expected = c.bytes;
+        const size_t length = c.spec.length ? static_cast<size_t>(*c.spec.length) : 417;
+        for (int i = 0; i < FrameCount; ++i) {
+            std::copy(header.begin(), header.end(), expected.begin() + c.first + i * length);
+        }
+        EXPECT_TRUE(ReadFile(song) == expected);
+    }
+}
+
 TEST_F(EditorTest, SavingACleanFileRewritesItAndCancelWritesNothing) {
     SetLastWrite(song, OldTime);
     Open(song);

@@ -58,19 +58,23 @@ bool KnownFailure(int32_t code) {
 
 // The all-frames walk worked out plainly, the length computed afresh for
 // every header: the offsets of the headers it writes, and true, or false with
-// the failure number in code. Only flag bits change on the way, so the
-// original bytes give the same headers the engine meets.
+// the failure number in code; freeFormat tells that it stopped at a
+// free-format frame, whose length only the next frame tells. Only flag bits
+// change on the way, so the original bytes give the same headers the engine
+// meets.
 bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header, int64_t first,
-               int64_t audioLength, std::vector<int64_t>& headers, int32_t& code) {
+               int64_t audioLength, std::vector<int64_t>& headers, int32_t& code,
+               bool& freeFormat) {
     AudioFile lengths;
     headers.assign(1, first);
-    int32_t length = lengths.GetFrameLength(header);
+    FrameHeader::Bytes h = header;
+    int32_t length = lengths.GetFrameLength(h);
     for (int64_t next = length; length != 0 && next < audioLength; next += length) {
         if (next + 4 > audioLength || first + next + 4 > static_cast<int64_t>(image.size())) {
             break;
         }
         const auto at = static_cast<size_t>(first + next);
-        const FrameHeader::Bytes h{image[at], image[at + 1], image[at + 2], image[at + 3]};
+        h = {image[at], image[at + 1], image[at + 2], image[at + 3]};
         if (!FrameHeader::HasSync(h)) {
             break;
         }
@@ -78,7 +82,44 @@ bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header,
         length = lengths.GetFrameLength(h);
     }
     code = lengths.ErrorCode();
+    freeFormat = length == 0 && (h[2] >> 4) == 0;
     return length != 0;
+}
+
+FrameHeader::Bytes HeaderAt(std::span<const uint8_t> image, int64_t at) {
+    if (at < 0 || at + 4 > static_cast<int64_t>(image.size())) {
+        return {};
+    }
+    return {image[at], image[at + 1], image[at + 2], image[at + 3]};
+}
+
+// A header with a real version, layer, bitrate and sampling rate.
+bool PlainWhole(const FrameHeader::Bytes& h) {
+    return h[0] == 0xFF && (h[1] >> 4) >= 0xE && (h[1] >> 3) != 0x1D && ((h[1] >> 1) & 3) != 0 &&
+           (h[2] >> 4) != 0 && (h[2] >> 4) != 15 && ((h[2] >> 2) & 3) != 3;
+}
+
+// Where a stream is found by searching (the first frame past junk, a frame
+// after a gap), it starts three frames of one version, layer and rate, or
+// one or two that end the audio.
+bool PlainConfirmed(std::span<const uint8_t> image, int64_t at, int64_t audioEnd) {
+    const FrameHeader::Bytes first = HeaderAt(image, at);
+    FrameHeader::Bytes h = first;
+    for (int frame = 0; frame < 3; ++frame) {
+        if (!PlainWhole(h) || (h[1] & 0xFE) != (first[1] & 0xFE) ||
+            (h[2] & 0x0C) != (first[2] & 0x0C)) {
+            return false;
+        }
+        at += FrameHeader::FrameLength(h);
+        if (at == audioEnd) {
+            return true;
+        }
+        if (frame < 2 && at + 4 > audioEnd) {
+            return false;
+        }
+        h = HeaderAt(image, at);
+    }
+    return true;
 }
 
 // The headers the all-frames write writes, as the walk finds them past gaps,
@@ -86,6 +127,8 @@ bool PlainWalk(std::span<const uint8_t> image, const FrameHeader::Bytes& header,
 struct WalkedStream {
     std::vector<int64_t> headers;
     std::vector<int64_t> tagFrames;
+    std::vector<int64_t> afterGaps;   // frames the walk found by searching
+    std::vector<int32_t> freeLengths; // the walk's length of each header, for free format
     bool badFrame = false;
     int32_t code = 0; // the failure number of a frame without a length
 };
@@ -94,8 +137,15 @@ WalkedStream Walked(std::span<const uint8_t> image, int64_t first, int32_t audio
     WalkedStream stream;
     FrameWalk walk(image, static_cast<int32_t>(first), audioLength);
     while (walk.Next()) {
-        (walk.Index() > 0 && walk.IsTagFrame() ? stream.tagFrames : stream.headers)
-            .push_back(walk.Offset());
+        const bool tagFrame = walk.Index() > 0 && walk.IsTagFrame();
+        (tagFrame ? stream.tagFrames : stream.headers).push_back(walk.Offset());
+        if (!tagFrame) {
+            stream.freeLengths.push_back(walk.Length());
+        }
+        const std::vector<StreamGap>& gaps = walk.Result().gaps;
+        if (!gaps.empty() && gaps.back().offset + gaps.back().length == walk.Offset()) {
+            stream.afterGaps.push_back(walk.Offset());
+        }
     }
     stream.badFrame = walk.Result().end == WalkEnd::BadFrame;
     if (stream.badFrame) {
@@ -120,19 +170,17 @@ bool WalkKeepsThePlainOne(std::span<const uint8_t> image, const std::vector<int6
         const int64_t before = walked.headers[i - 1];
         const FrameHeader::Bytes h{image[before], image[before + 1], image[before + 2],
                                    image[before + 3]};
-        const int32_t length = FrameHeader::FrameLength(h);
-        if (length == 0 || walked.headers[i] < before + length) {
+        // A free-format frame is at least as long as one of the lowest bitrate.
+        FrameHeader::Bytes lowest = h;
+        lowest[2] = static_cast<uint8_t>((lowest[2] & 0x0F) | 0x10);
+        const int32_t length =
+            (h[2] >> 4) == 0 ? walked.freeLengths[i - 1] : FrameHeader::FrameLength(h);
+        if (length == 0 || walked.headers[i] < before + length ||
+            ((h[2] >> 4) == 0 && length < FrameHeader::FrameLength(lowest))) {
             return false;
         }
     }
     return true;
-}
-
-FrameHeader::Bytes HeaderAt(std::span<const uint8_t> image, int64_t at) {
-    if (at < 0 || at + 4 > static_cast<int64_t>(image.size())) {
-        return {};
-    }
-    return {image[at], image[at + 1], image[at + 2], image[at + 3]};
 }
 
 // Whether a header write may go into the file: a real version, layer,
@@ -228,17 +276,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t audioEnd =
         std::clamp<int64_t>(first + int64_t{engine.AudioLength()}, 0, before.size());
     int32_t plainCode = 0;
+    bool plainFree = false;
     std::vector<int64_t> plainHeaders;
     const bool mpeg = located && PlainIsMpeg(before, first, audioEnd);
-    const bool plainResult =
-        mpeg && PlainWalk(before, wanted, first, engine.AudioLength(), plainHeaders, plainCode);
+    const bool plainResult = mpeg && PlainWalk(before, wanted, first, engine.AudioLength(),
+                                               plainHeaders, plainCode, plainFree);
+    // A first frame found past junk starts a confirmed stream.
+    if (located && engine.LeadingJunk().length > 0 &&
+        (engine.LeadingJunk().offset + engine.LeadingJunk().length != first ||
+         !PlainConfirmed(before, first, first + int64_t{engine.AudioLength()}))) {
+        std::abort();
+    }
     WalkedStream walked;
     if (mpeg && allFrames) {
         walked = Walked(before, first, engine.AudioLength());
-        // A frame without a length that the plain walk meets, the walk meets.
+        // A frame without a length that the plain walk meets, the walk meets,
+        // but a free-format one, which the next frame's start measures.
         if (!WalkKeepsThePlainOne(before, plainHeaders, walked) ||
-            (!plainResult && (!walked.badFrame || walked.code != plainCode))) {
+            (!plainResult && !plainFree && (!walked.badFrame || walked.code != plainCode))) {
             std::abort();
+        }
+        // Nothing is written past a gap but a stream that confirms itself.
+        for (const int64_t at : walked.afterGaps) {
+            if (!PlainConfirmed(before, at, first + int64_t{engine.AudioLength()})) {
+                std::abort();
+            }
         }
     }
     std::vector<int64_t> headers = allFrames ? walked.headers : std::vector<int64_t>{first};

@@ -54,6 +54,34 @@ ByteVector LameTagged() {
     return bytes;
 }
 
+// A RIFF file of the form given holding the chunks given, each an id and
+// its content, padded to an even size.
+ByteVector RiffChunks(const char* form,
+                      const std::vector<std::pair<std::string, ByteVector>>& chunks) {
+    ByteVector body(form, form + 4);
+    for (const auto& [id, content] : chunks) {
+        body.insert(body.end(), id.begin(), id.end());
+        PutLittleEndian32(body, static_cast<uint32_t>(content.size()));
+        body.insert(body.end(), content.begin(), content.end());
+        if (content.size() % 2 != 0) {
+            body.push_back(0);
+        }
+    }
+    ByteVector riff{'R', 'I', 'F', 'F'};
+    PutLittleEndian32(riff, static_cast<uint32_t>(body.size()));
+    riff.insert(riff.end(), body.begin(), body.end());
+    return riff;
+}
+
+// An ID3v2.4 tag of size bytes of text, with its footer.
+ByteVector Id3v2WithFooter(uint8_t size) {
+    ByteVector tag{'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, size};
+    tag.insert(tag.end(), size, 't');
+    const ByteVector footer{'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, size};
+    tag.insert(tag.end(), footer.begin(), footer.end());
+    return tag;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +99,13 @@ int main(int argc, char** argv) {
     FrameSpec freeFormat = Small();
     freeFormat.bitrateIndex = 0;
     freeFormat.length = 40;
+    // Free-format frames no shorter than those of the lowest bitrate (48
+    // bytes), so that the walk measures them.
+    FrameSpec freeLonger = freeFormat;
+    freeLonger.length = 60;
+    FrameSpec freePadded = freeLonger;
+    freePadded.padding = true;
+    freePadded.length = 64; // a Layer I slot is 4 bytes
 
     const std::vector<std::pair<std::string, ByteVector>> seeds = {
         {"plain", frames},
@@ -86,6 +121,17 @@ int main(int argc, char** argv) {
         {"cutshort", ByteVector(frames.begin(), frames.end() - 20)},
         {"ape", StreamBuilder().Raw(frames).Ape(ByteVector(24, 'a')).Id3v1().Bytes()},
         {"wavestreamed", WaveFile(frames, WaveLayout().DataSize(0xFFFFFFFF))},
+        {"wavelist", RiffChunks("WAVE", {{"fmt ", ByteVector{0x55, 0, 2, 0, 0x44, 0xAC}},
+                                         {"LIST", ByteVector(5, 'l')},
+                                         {"data", frames}})},
+        {"wavemp2", WaveFile(frames, WaveLayout().Format(0x50))},
+        {"rmp3list", RiffChunks("RMP3", {{"LIST", ByteVector(3, 'l')}, {"data", frames}})},
+        {"padding", StreamBuilder().Id3v2(16).Raw(ByteVector(8, 0)).Raw(frames).Bytes()},
+        {"twotags", StreamBuilder().Id3v2(16).Id3v2(8).Raw(frames).Bytes()},
+        {"footer", StreamBuilder().Raw(Id3v2WithFooter(12)).Raw(frames).Bytes()},
+        {"stray", StreamBuilder().Raw({0x42}).Raw(frames).Bytes()},
+        {"freepadded",
+         StreamBuilder().Frames(freeLonger).Frames(freePadded).Frames(freeLonger, 2).Bytes()},
     };
     uint8_t choice = 0x15;
     for (const auto& [name, bytes] : seeds) {
