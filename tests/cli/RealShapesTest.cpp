@@ -291,6 +291,14 @@ TEST_F(RealShapesTest, EveryAudioFrameOfEveryShapeTakesTheFlagsAndUndoPutsThemBa
         const json written = json::parse(set.out);
         // The tag frame that opens a stream is written too.
         EXPECT_GE(written["frames_changed"], shape.audioFrames);
+        // Every checksum written is counted: each frame CRC, and the LAME
+        // tag's two CRCs where they can be followed.
+        if (shape.gaps == 0) {
+            const int64_t lameFields = (checkedBefore["lame_tag_crc"] != "absent" ? 1 : 0) +
+                                       (checkedBefore["lame_music_crc"] == "valid" ? 1 : 0);
+            EXPECT_EQ(written["checksums_updated"],
+                      checkedBefore["crc"]["protected"].get<int64_t>() + lameFields);
+        }
         EXPECT_EQ(written["gaps"].size(), shape.gaps);
         EXPECT_EQ(checked["audio_frames"], shape.audioFrames);
         EXPECT_EQ(checked["counts"]["copyright"], (json{0, shape.audioFrames}));
