@@ -51,7 +51,8 @@ PlayedFrame FindPlayedFrame(std::span<const uint8_t> image, int32_t firstFrameOf
         }
         return played;
     }
-    // No walk past a free-format frame: the next one is looked for.
+    // A free-format frame the walk could not measure (the frame after the
+    // next lies past the bytes read): the next header is looked for.
     const int64_t reach = std::min(end, start + kFreeFormatReach);
     for (int64_t at = start + 4; at + 4 <= reach; ++at) {
         const FrameHeader::Bytes h = HeaderAt(image, at);
