@@ -209,9 +209,10 @@ void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& argum
     if (arguments.size() != 1) {
         return;
     }
+    // A missing file gets the Open command's message, so that a mistyped
+    // name is not taken for an empty start; a folder opens nothing.
     std::error_code error;
-    const std::filesystem::file_status named = std::filesystem::status(arguments.front(), error);
-    if (!std::filesystem::exists(named) || std::filesystem::is_directory(named)) {
+    if (std::filesystem::is_directory(arguments.front(), error)) {
         return;
     }
     fileName_ = AbsolutePath(arguments.front());

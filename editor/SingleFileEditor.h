@@ -57,10 +57,10 @@ class SingleFileEditor {
     void FlagPicked(FlagList list, int index);
     // Paths dropped on the window; the first one is opened, whole.
     void DropFiles(const std::vector<std::string>& paths);
-    // The arguments after the program's name: exactly one naming something
-    // that exists and is not a folder is opened as the Open command opens it,
-    // so a FIFO or a device gets the same message; anything else opens
-    // nothing and shows nothing.
+    // The arguments after the program's name: exactly one that names no
+    // folder is opened as the Open command opens it, so a missing file, a
+    // FIFO or a device gets the same message; anything else opens nothing
+    // and shows nothing.
     void OpenFromCommandLine(const std::vector<std::string>& arguments);
 
   private:

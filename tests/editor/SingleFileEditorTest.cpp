@@ -574,7 +574,7 @@ TEST_F(EditorTest, ARelativePathIsShownAndKeptAsAnAbsoluteOne) {
     std::filesystem::current_path(before);
 }
 
-TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderOpensAtStart) {
+TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderIsOpenedAtStart) {
     const std::string text = dir.Write("text.mp3", StreamBuilder().Text("no audio").Bytes());
     // Opened as the Open command opens it: refused at once, never read.
     const std::string fifo = dir.Path("pipe.mp3");
@@ -587,7 +587,7 @@ TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderOpensAtStart) {
         {{song}, song, {}},
         {{}, "", {}},
         {{song, other}, "", {}},
-        {{dir.Path("missing.mp3")}, "", {}},
+        {{dir.Path("missing.mp3")}, "", {Kind::CannotOpen}},
         {{dir.Path("")}, "", {}},
         {{text}, "", {Kind::Unsupported}},
         {{fifo}, "", {Kind::CannotOpen}},
