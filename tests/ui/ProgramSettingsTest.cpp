@@ -42,15 +42,15 @@ BatchSettingsDialog* BatchDialog() {
 
 std::vector<int> BandOrder() {
     std::vector<int> order;
-    for (int position = 0; position < Main()->toolArea->bandCount(); ++position)
-        order.push_back(Main()->toolArea->bandIdAt(position));
+    for (int position = 0; position < Main()->toolArea()->bandCount(); ++position)
+        order.push_back(Main()->toolArea()->bandIdAt(position));
     return order;
 }
 
 std::vector<int> BandWidths() {
     std::vector<int> widths;
-    for (int position = 0; position < Main()->toolArea->bandCount(); ++position)
-        widths.push_back(Main()->toolArea->bandWidth(position));
+    for (int position = 0; position < Main()->toolArea()->bandCount(); ++position)
+        widths.push_back(Main()->toolArea()->bandWidth(position));
     return widths;
 }
 
@@ -81,9 +81,9 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
                            }),
                   1);
         // The "Emphasis :" band moved to the front of its row, taking its start.
-        Main()->toolArea->moveBand(5, 2);
-        Main()->toolArea->setBandBreak(2, true);
-        Main()->toolArea->setBandBreak(3, false);
+        Main()->toolArea()->moveBand(5, 2);
+        Main()->toolArea()->setBandBreak(2, true);
+        Main()->toolArea()->setBandBreak(3, false);
         widths = BandWidths();
 
         // The multiple-file window keeps its own group, saved when it closes.
@@ -106,8 +106,8 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
         EXPECT_EQ(BandWidths(), widths);
         EXPECT_FALSE(Batch()->settings().subFolders);
         EXPECT_TRUE(Batch()->settings().checkItems);
-        EXPECT_TRUE(Main()->toolArea->bandBreak(2));
-        EXPECT_FALSE(Main()->toolArea->bandBreak(3));
+        EXPECT_TRUE(Main()->toolArea()->bandBreak(2));
+        EXPECT_FALSE(Main()->toolArea()->bandBreak(3));
         EXPECT_EQ(ExecWith(*FrameDialog(),
                            [] { EXPECT_TRUE(FrameDialog()->allFramesButton()->isChecked()); }),
                   -1);
@@ -195,15 +195,15 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
     };
     QString family;
     RunProgramWith([&] {
-        EXPECT_EQ(Main()->pathField->font().pixelSize(), 13);
+        EXPECT_EQ(Main()->pathField()->font().pixelSize(), 13);
         answerFontDialog(false);
-        Main()->fontAction->trigger();
-        EXPECT_EQ(Main()->pathField->font().pixelSize(), 13);
-        EXPECT_FALSE(Main()->pathField->font().bold());
+        Main()->fontAction()->trigger();
+        EXPECT_EQ(Main()->pathField()->font().pixelSize(), 13);
+        EXPECT_FALSE(Main()->pathField()->font().bold());
         answerFontDialog(true);
-        Main()->fontAction->trigger();
-        family = Main()->pathField->font().family();
-        EXPECT_TRUE(Main()->pathField->font().bold());
+        Main()->fontAction()->trigger();
+        family = Main()->pathField()->font().family();
+        EXPECT_TRUE(Main()->pathField()->font().bold());
     });
 
     IniFile store(folder.Path("velmora.ini"));
@@ -211,10 +211,10 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
     EXPECT_EQ(store.ReadInteger("Font", "Size", 0), 12);
     EXPECT_TRUE(store.ReadBool("Font\\Style", "IsBold", false));
     RunProgramWith([&] {
-        EXPECT_EQ(Main()->pathField->font().family(), family);
-        EXPECT_TRUE(Main()->pathField->font().bold());
-        EXPECT_EQ(Main()->pathField->font().pixelSize(),
-                  12 * Main()->pathField->logicalDpiY() / 72);
+        EXPECT_EQ(Main()->pathField()->font().family(), family);
+        EXPECT_TRUE(Main()->pathField()->font().bold());
+        EXPECT_EQ(Main()->pathField()->font().pixelSize(),
+                  12 * Main()->pathField()->logicalDpiY() / 72);
     });
     SetExecutablePathForTests(programPath);
 }
@@ -234,8 +234,8 @@ TEST(ProgramSettings, ACloseForASignalBeginsNoFileAndSavesBothGroups) {
     Main()->setCommandLine({opened});
     Main()->show();
     QTest::qWait(20); // the tail of the first showing opens the file
-    Main()->privateList->setFocus();
-    QTest::keyClick(Main()->privateList, Qt::Key_Down);
+    Main()->privateList()->setFocus();
+    QTest::keyClick(Main()->privateList(), Qt::Key_Down);
     ASSERT_TRUE(Main()->modified());
 
     bool batchVisibleAfterSignal = false;
@@ -246,7 +246,7 @@ TEST(ProgramSettings, ACloseForASignalBeginsNoFileAndSavesBothGroups) {
             windows->closeForSignal();
             batchVisibleAfterSignal = Batch()->isVisible();
         });
-        Batch()->onRewriteClicked();
+        Batch()->rewriteButton()->click();
     });
 
     EXPECT_TRUE(batchVisibleAfterSignal) << "closed in the middle of the batch";
