@@ -605,7 +605,7 @@ TEST_F(BatchWindowTest, FolderAsksForAFolderAndListsItsSupportedFiles) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{deep, top}));
     EXPECT_TRUE(window_->browseButton()->isEnabled());
-    EXPECT_EQ(window_->fileCountLabel()->text(), "0 Files");
+    EXPECT_EQ(window_->fileCountLabel()->text(), "2 Files");
 }
 
 TEST_F(BatchWindowTest, TheWindowFrameFollowsItsDesign) {
