@@ -48,6 +48,11 @@ void SingleFileEditor::ColourAllLists(Rgb colour) {
     }
 }
 
+void SingleFileEditor::SetModified(bool modified) {
+    modified_ = modified;
+    view_.SetModified(modified);
+}
+
 void SingleFileEditor::ShowHeaderValues() {
     const FrameHeader::Bytes& h = audioFile_.Header();
     view_.SelectFlag(FlagList::Private, FrameHeader::Private(h));
@@ -91,7 +96,7 @@ void SingleFileEditor::OpenCurrentFile() {
         view_.EnableFlagLists(true);
         view_.EnableSave(true);
     }
-    modified_ = false;
+    SetModified(false);
     ColourAllLists(kNormalColour);
 }
 
@@ -113,7 +118,7 @@ bool SingleFileEditor::SaveCurrentFile() {
     // A time that cannot be put back (not the file's owner) fails no save:
     // the flags are written; the window says so without stopping the user.
     view_.SetNote(saved.timeNotKept ? kTimeNotKeptNote + *saved.timeNotKept + ")." : "");
-    modified_ = false;
+    SetModified(false);
     ColourAllLists(kNormalColour);
     return true;
 }
@@ -192,7 +197,7 @@ void SingleFileEditor::FlagPicked(FlagList list, int index) {
         audioFile_.SetEmphasis(index);
         break;
     }
-    modified_ = true;
+    SetModified(true);
     view_.SetListColour(list, colour);
 }
 

@@ -68,6 +68,8 @@ class SingleFileEditor {
     // Tells why the last save failed; offers to open the file again when
     // another program changed it.
     void ShowSaveFailure();
+    // Modified, as the view shows it too.
+    void SetModified(bool modified);
     void ShowHeaderValues();
     void MarkEveryShownFlag();
     void ColourAllLists(Rgb colour);

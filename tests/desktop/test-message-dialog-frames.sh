@@ -82,7 +82,7 @@ window_gone notes.mp3 || desktop_fail "the unsupported-format message did not cl
 velmora_stop
 
 velmora_start "$HOME/Music/song.mp3"
-main=$(window_wait "$VELMORA_MAIN_TITLE")
+main=$(window_wait "$(velmora_file_title song.mp3)")
 window_settle "$main"
 check_shown_dialog "the save question" song.mp3 "$VELMORA_KEY_SAVE" "$main" Escape
 

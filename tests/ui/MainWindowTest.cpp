@@ -445,6 +445,24 @@ TEST_F(MainWindowTest, WindowCommandsLeaveTheOpenFileAndItsChangesAlone) {
     EXPECT_EQ(BackgroundOf(mainWindow->privateList()), QColor(255, 0, 0));
 }
 
+// The title names the open file and marks it while changes wait (Qt's [*]).
+TEST_F(MainWindowTest, TheTitleNamesTheOpenFileAndMarksUnsavedChanges) {
+    EXPECT_EQ(mainWindow->windowTitle(), "Velmora");
+    ShowWith({song});
+    EXPECT_EQ(mainWindow->windowTitle(), "song.mp3[*] - Velmora");
+    EXPECT_FALSE(mainWindow->isWindowModified());
+    mainWindow->privateList()->setFocus();
+    QTest::keyClick(mainWindow->privateList(), Qt::Key_Down);
+    EXPECT_TRUE(mainWindow->isWindowModified());
+
+    ModalDriver answer([](QWidget* modal) { QTest::keyClick(KeyTarget(modal), Qt::Key_Return); });
+    mainWindow->saveAction()->trigger();
+    EXPECT_FALSE(mainWindow->isWindowModified());
+    mainWindow->openDroppedFiles({dir.Path("missing.mp3")});
+    EXPECT_EQ(answer.Count(), 2) << "the Save question, then Cannot Open";
+    EXPECT_EQ(mainWindow->windowTitle(), "Velmora");
+}
+
 TEST(ApplicationIcon, TheWindowIconIsBuiltIn) {
     EXPECT_FALSE(QIcon(":/icons/velmora.svg").pixmap(48).isNull());
 }

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/MessageDialog.h"
+#include "platform/PathNames.h"
 #include "settings/MainWindowSettings.h"
 #include "settings/SettingsFile.h"
 #include "widgets/DefaultOpenFolder.h"
@@ -37,6 +38,8 @@ namespace velmora {
 
 namespace {
 
+constexpr const char* kTitle = "Velmora";
+
 QComboBox* PickOnlyList(const char* name, const QStringList& items) {
     auto* list = new QComboBox;
     list->setObjectName(name);
@@ -54,7 +57,7 @@ QComboBox* PickOnlyList(const char* name, const QStringList& items) {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     InitMainWindowResources();
     setObjectName("mainWindow");
-    setWindowTitle("Velmora");
+    setWindowTitle(kTitle);
     QFont font("Arial");
     font.setPixelSize(13);
     setFont(font);
@@ -372,8 +375,15 @@ std::optional<std::string> MainWindow::RunOpenDialog(const std::string& initialF
     return TextToPath(openDialog_->selectedFiles().constFirst());
 }
 
+// The title names the open file, with Qt's mark of changes not yet saved.
 void MainWindow::SetPathText(const std::string& path) {
     pathField_->setText(PathToText(path));
+    setWindowTitle(path.empty() ? QString(kTitle)
+                                : PathToText(NameOfFile(path)) + "[*] - " + kTitle);
+}
+
+void MainWindow::SetModified(bool modified) {
+    setWindowModified(modified);
 }
 
 // The window's height leaves no room for a status line: the note stays as

@@ -124,6 +124,7 @@ class MainWindow : public QMainWindow, private EditorView {
     int ShowDialog(const DialogShowing& showing) override;
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder) override;
     void SetPathText(const std::string& path) override;
+    void SetModified(bool modified) override;
     void SetNote(const std::string& text) override;
     void EnableFlagLists(bool enabled) override;
     void EnableSave(bool enabled) override;
