@@ -92,6 +92,7 @@ void SingleFileEditor::OpenCurrentFile() {
         fileName_.clear();
     } else {
         view_.SetPathText(fileName_);
+        recentFiles.Add(fileName_);
         ShowHeaderValues();
         view_.EnableFlagLists(true);
         view_.EnableSave(true);
@@ -199,6 +200,14 @@ void SingleFileEditor::FlagPicked(FlagList list, int index) {
     }
     SetModified(true);
     view_.SetListColour(list, colour);
+}
+
+void SingleFileEditor::OpenRecentFile(const std::string& path) {
+    if (!AskAboutUnsavedChanges()) {
+        return;
+    }
+    fileName_ = path;
+    OpenCurrentFile();
 }
 
 void SingleFileEditor::DropFiles(const std::vector<std::string>& paths) {

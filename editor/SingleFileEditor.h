@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/EditorView.h"
+#include "editor/RecentFiles.h"
 #include "engine/AudioFile.h"
 
 #include <optional>
@@ -25,6 +26,8 @@ class SingleFileEditor {
     bool keepTimeStamps = false;
     // Where the open dialog starts; the folder of every file chosen there.
     std::string initialFolder;
+    // Every file opened, by whatever way, for File > Open Recent.
+    RecentFiles recentFiles;
 
     // The lists' background: white, or the mark of a pending change.
     static constexpr Rgb kChangedColour{255, 255, 0};
@@ -55,6 +58,8 @@ class SingleFileEditor {
     bool MayClose();
     // The user picked item index in a list, also when it equals the file's value.
     void FlagPicked(FlagList list, int index);
+    // File > Open Recent: the question, then the file, as a drop opens it.
+    void OpenRecentFile(const std::string& path);
     // Paths dropped on the window; the first one is opened, whole.
     void DropFiles(const std::vector<std::string>& paths);
     // The arguments after the program's name: exactly one that names no

@@ -601,4 +601,28 @@ TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderIsOpenedAtStart) {
     }
 }
 
+// Every file opened, by whatever way, is offered again; one that failed is
+// not. Opening from the list asks about unsaved changes first.
+TEST_F(EditorTest, EveryFileOpenedComesFirstInTheRecentFiles) {
+    const std::string dropped = dir.Write("dropped.mp3", Song());
+    Open(song);
+    view.openDialogAnswers = {other};
+    editor.OpenChosenFile();
+    editor.DropFiles({dropped});
+    editor.DropFiles({dir.Path("missing.mp3")});
+    EXPECT_EQ(editor.recentFiles.Paths(), (std::vector<std::string>{dropped, other, song}));
+
+    editor.OpenRecentFile(other);
+    editor.FlagPicked(FlagList::Private, 1);
+    view.answers = {DialogResult::kCancel};
+    editor.OpenRecentFile(song);
+    EXPECT_EQ(editor.FileName(), other);
+    EXPECT_TRUE(editor.Modified());
+    view.answers = {DialogResult::kNo};
+    editor.OpenRecentFile(song);
+    EXPECT_EQ(editor.State(), EditorState::Clean);
+    EXPECT_EQ(view.pathText, song);
+    EXPECT_EQ(editor.recentFiles.Paths(), (std::vector<std::string>{song, other, dropped}));
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
@@ -461,6 +462,30 @@ TEST_F(MainWindowTest, TheTitleNamesTheOpenFileAndMarksUnsavedChanges) {
     mainWindow->openDroppedFiles({dir.Path("missing.mp3")});
     EXPECT_EQ(answer.Count(), 2) << "the Save question, then Cannot Open";
     EXPECT_EQ(mainWindow->windowTitle(), "Velmora");
+}
+
+// File > Open Recent offers the files opened, newest first, numbered, each
+// as its whole path; picking one opens it.
+TEST_F(MainWindowTest, OpenRecentOffersTheFilesOpenedAndOpensThePick) {
+    auto* fileMenu = qobject_cast<QMenu*>(mainWindow->recentMenu()->parentWidget());
+    ASSERT_NE(fileMenu, nullptr);
+    ShowWith({});
+    emit fileMenu->aboutToShow();
+    EXPECT_FALSE(mainWindow->recentMenu()->isEnabled());
+
+    const std::string other = dir.Write("R&B.mp3", StreamBuilder().Frames(FrameSpec{}, 3).Bytes());
+    mainWindow->openDroppedFiles({song});
+    mainWindow->openDroppedFiles({other});
+    emit fileMenu->aboutToShow();
+    EXPECT_TRUE(mainWindow->recentMenu()->isEnabled());
+    const QList<QAction*> offered = mainWindow->recentMenu()->actions();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0]->text().toStdString(), "&1 " + dir.Path("R&&B.mp3"));
+    EXPECT_EQ(offered[1]->text().toStdString(), "&2 " + song);
+
+    offered[1]->trigger();
+    EXPECT_EQ(mainWindow->fileName(), song);
+    EXPECT_EQ(mainWindow->pathField()->text().toStdString(), song);
 }
 
 TEST(ApplicationIcon, TheWindowIconIsBuiltIn) {

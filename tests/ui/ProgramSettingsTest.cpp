@@ -70,8 +70,11 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
     const std::string programPath = ExecutablePath();
     SetExecutablePathForTests(folder.Path("velmora"));
 
+    const std::string song = folder.Write(
+        "song.mp3", testsupport::StreamBuilder().Frames(testsupport::FrameSpec{}, 3).Bytes());
     std::vector<int> widths;
-    RunProgramWith([&widths] {
+    RunProgramWith([&widths, &song] {
+        Main()->openDroppedFiles({song});
         EXPECT_TRUE(Main()->firstFrameOnly());
         EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
         EXPECT_EQ(ExecWith(*FrameDialog(),
@@ -100,7 +103,10 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
     });
     ASSERT_TRUE(std::filesystem::exists(folder.Path("velmora.ini")));
 
-    RunProgramWith([&widths] {
+    RunProgramWith([&widths, &song] {
+        const QList<QAction*> recent = Main()->recentMenu()->actions();
+        ASSERT_EQ(recent.size(), 1);
+        EXPECT_EQ(recent[0]->text().toStdString(), "&1 " + song);
         EXPECT_FALSE(Main()->firstFrameOnly());
         EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 5, 2, 3, 4}));
         EXPECT_EQ(BandWidths(), widths);

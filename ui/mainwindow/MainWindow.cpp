@@ -117,6 +117,20 @@ void MainWindow::createActions() {
     saveAction_->setEnabled(false);
 }
 
+// The files opened last, newest first, numbered for the keyboard.
+void MainWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    const std::vector<std::string>& paths = editor_.recentFiles.Paths();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        QString text = PathToText(paths[i]);
+        text.replace('&', "&&");
+        const QString prefix = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
+        const std::string path = paths[i];
+        recentMenu_->addAction(prefix + text, this, [this, path] { editor_.OpenRecentFile(path); });
+    }
+    recentMenu_->setEnabled(!paths.empty());
+}
+
 void MainWindow::updateIcons() {
     for (const auto& [action, resource] : iconActions_) {
         action->setIcon(PaletteIcon(resource, palette()));
@@ -127,7 +141,12 @@ void MainWindow::createMenu() {
     QMenuBar* menu = menuBar();
     menu->setObjectName("mainMenu");
     QMenu* file = menu->addMenu("&File");
-    file->addActions({openAction_, saveAction_, multipleAction_, exitAction_});
+    file->addAction(openAction_);
+    recentMenu_ = file->addMenu("Open &Recent");
+    recentMenu_->setObjectName("recentMenu");
+    file->addActions({saveAction_, multipleAction_, exitAction_});
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
     QMenu* settings = menu->addMenu("S&ettings");
     settings->addActions({fontAction_, frameAction_, timeStampAction_});
     QMenu* help = menu->addMenu("&Help");
@@ -307,6 +326,8 @@ void MainWindow::loadSettings() {
     editor_.firstFrameOnly = settings.firstFrameOnly;
     editor_.keepTimeStamps = settings.keepTimeStamps;
     editor_.initialFolder = settings.initialFolder;
+    editor_.recentFiles.Assign(settings.recentFiles);
+    fillRecentMenu();
     toolArea_->setBands(settings.bands);
     ApplyPathFieldFont(*pathField_, settings.font);
     // Wide enough that no row of bands wraps: in a font wider than the
@@ -321,6 +342,7 @@ void MainWindow::saveSettings() {
     settings.firstFrameOnly = editor_.firstFrameOnly;
     settings.keepTimeStamps = editor_.keepTimeStamps;
     settings.initialFolder = editor_.initialFolder;
+    settings.recentFiles = editor_.recentFiles.Paths();
     settings.bands = toolArea_->bands();
     settings.font = PathFieldFontOf(*pathField_);
     SaveMainWindowSettings(file.store, settings, pathField_->logicalDpiY());

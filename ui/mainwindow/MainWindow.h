@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -63,6 +64,8 @@ class MainWindow : public QMainWindow, private EditorView {
     QComboBox* copyrightList() const { return copyrightList_; }
     QComboBox* emphasisList() const { return emphasisList_; }
     QFileDialog* openDialog() const { return openDialog_; }
+    // File > Open Recent, filled each time the File menu opens.
+    QMenu* recentMenu() const { return recentMenu_; }
 
     QAction* openAction() const { return openAction_; }
     QAction* saveAction() const { return saveAction_; }
@@ -105,6 +108,7 @@ class MainWindow : public QMainWindow, private EditorView {
 
     void createActions();
     void createMenu();
+    void fillRecentMenu();
     void createToolArea();
     void createOpenDialog();
     // The tool bar's icons in the palette's colours.
@@ -140,6 +144,7 @@ class MainWindow : public QMainWindow, private EditorView {
     QComboBox* copyrightList_;
     QComboBox* emphasisList_;
     QFileDialog* openDialog_;
+    QMenu* recentMenu_;
 
     QAction* openAction_;
     QAction* saveAction_;
