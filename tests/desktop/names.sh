@@ -13,6 +13,7 @@ VELMORA_ABOUT_TITLE='Version information'
 VELMORA_FOLDER_CHOOSER_TITLE='Select a folder.'
 VELMORA_OPEN_TITLE='Open'
 VELMORA_BATCH_DONE_TITLE='Rewriting: OK'
+VELMORA_BATCH_STOPPED_TITLE='Canceled'
 VELMORA_BATCH_BUSY_PREFIX='Rewriting: '
 
 # The main window's title with file $1 open, and with changes to it not saved.
