@@ -58,7 +58,9 @@ window_activate "$batch"
 keys_send shift+Tab
 titles=$DESKTOP_WORK/titles
 for stop in Escape space; do
-  # Every title the window takes from here on, one a line, the present first.
+  # A line for the present title, then one for every change from here on:
+  # the batch makes two at least (the file it begins, its end). xprop reads
+  # the title when told of a change, which may be after the next one.
   xprop -spy -id "$batch" _NET_WM_NAME >"$titles" 2>/dev/null &
   spy=$!
   deadline=$(desktop_deadline "$DESKTOP_TIMEOUT")
@@ -71,7 +73,7 @@ for stop in Escape space; do
   keys_send space "$stop"
   kill -CONT "$VELMORA_PID"
   deadline=$(desktop_deadline "$DESKTOP_TIMEOUT")
-  until grep -F "\"$VELMORA_BATCH_BUSY_PREFIX" "$titles" >/dev/null &&
+  until [ "$(wc -l <"$titles")" -ge 3 ] &&
     tail -n 1 "$titles" | grep -F "\"$VELMORA_BATCH_STOPPED_TITLE\"" >/dev/null; do
     desktop_before "$deadline" ||
       desktop_fail "$stop: the batch did not run and end with \"$VELMORA_BATCH_STOPPED_TITLE\"; the titles were: $(cat "$titles")"

@@ -46,13 +46,14 @@ class BatchSettingsDialog : public QDialog {
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
-    void onOkClicked();
     void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    void onOkClicked();
+
     // One flag: its check box, its list, and its two fields of the choices.
     struct FlagRow {
         QCheckBox* box;
