@@ -86,7 +86,7 @@ BatchWindow::BatchWindow(std::function<TextLook()> listLook, QWidget* parent)
     resize(470, 200);
     findingsTimer_ = new QTimer(this);
     findingsTimer_->setSingleShot(true);
-    findingsTimer_->setInterval(25);
+    findingsTimer_->setInterval(10);
     connect(findingsTimer_, &QTimer::timeout, this, [this] { browser_.ShowFindings(); });
     createActions();
     createControls();

@@ -154,7 +154,8 @@ class BatchWindow : public QDialog, private BatchView {
     QString caption_;
     QString runningNumber_;
     int progress_ = 0;
-    // Findings are shown a few times a second, many files at once.
+    // Findings are shown at most 10 ms after they begin to wait, many files
+    // at once: the last ones of a listing are not held back long.
     QTimer* findingsTimer_;
     BatchFlow browser_{*this};
     BatchSettingsDialog* settingsDialog_;
