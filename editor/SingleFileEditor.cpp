@@ -206,7 +206,8 @@ void SingleFileEditor::OpenRecentFile(const std::string& path) {
     if (!AskAboutUnsavedChanges()) {
         return;
     }
-    fileName_ = path;
+    // Whole already, unless the settings file was edited by hand.
+    fileName_ = AbsolutePath(path);
     OpenCurrentFile();
 }
 

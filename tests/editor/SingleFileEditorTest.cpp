@@ -571,6 +571,9 @@ TEST_F(EditorTest, ARelativePathIsShownAndKeptAsAnAbsoluteOne) {
     }
     editor.DropFiles({"../other.mp3"});
     EXPECT_EQ(view.pathText, dir.Path("sub/../other.mp3"));
+    // A hand-edited recent file.
+    editor.OpenRecentFile("./../song.mp3");
+    EXPECT_EQ(view.pathText, dir.Path("sub/../song.mp3"));
     std::filesystem::current_path(before);
 }
 
