@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -609,7 +610,6 @@ TEST_F(BatchWindowTest, FolderAsksForAFolderAndListsItsSupportedFiles) {
 }
 
 TEST_F(BatchWindowTest, TheWindowFrameFollowsItsDesign) {
-    EXPECT_EQ(window_->minimumSize(), QSize(300, 200));
     const Qt::WindowFlags flags = window_->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
@@ -631,6 +631,38 @@ TEST_F(BatchWindowTest, TheWindowFrameFollowsItsDesign) {
     EXPECT_EQ(distance(window_->settingsButton()), settings);
     EXPECT_EQ(window_->fileList()->size(), list + QSize(100, 150));
     EXPECT_EQ(window_->progressBar()->width(), bar + 100);
+}
+
+// The designed least size, or what the controls need in a larger font: at
+// the least size every text shows whole and the button column stays above
+// the progress row.
+TEST_F(BatchWindowTest, AtItsLeastSizeEveryControlShowsWhole) {
+    for (int pixels : {12, 16, 24}) {
+        SCOPED_TRACE(pixels);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(pixels);
+        window_->setFont(font);
+        window_->resize(1, 1);
+        QApplication::processEvents();
+        EXPECT_GE(window_->width(), 300);
+        EXPECT_GE(window_->height(), 200);
+        const QRect inside = window_->rect();
+        const auto place = [this](QWidget* control) {
+            return QRect(control->mapTo(Window(), QPoint(0, 0)), control->size());
+        };
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 window_->settingsButton(), window_->browseButton(), window_->folderButton(),
+                 window_->rewriteButton(), window_->stopButton(), window_->checkAllButton(),
+                 window_->rewrittenLabel(), window_->runningNumberLabel(), window_->slashLabel(),
+                 window_->fileCountLabel()}) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(inside.contains(place(control)));
+            EXPECT_GE(control->width(), control->minimumSizeHint().width());
+            EXPECT_GE(control->height(), control->minimumSizeHint().height());
+        }
+        EXPECT_LT(place(window_->stopButton()).bottom(), place(window_->progressBar()).top());
+        EXPECT_GT(window_->fileList()->width(), 0);
+    }
 }
 
 TEST_F(BatchWindowTest, EnterAndEscapeInTheListPressNoButtonAndKeepTheWindow) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -64,6 +65,9 @@ QAction* ListAction(QObject* owner, const char* name, const char* text, const ch
     return action;
 }
 
+constexpr int kLeastWidth = 300;
+constexpr int kLeastHeight = 200;
+
 QLabel* CounterLabel(const char* name, const char* text) {
     auto* label = new QLabel(text);
     label->setObjectName(name);
@@ -82,7 +86,6 @@ BatchWindow::BatchWindow(std::function<TextLook()> listLook, QWidget* parent)
     // A system menu and a close box; no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(300, 200);
     resize(470, 200);
     findingsTimer_ = new QTimer(this);
     findingsTimer_->setSingleShot(true);
@@ -169,9 +172,19 @@ void BatchWindow::createControls() {
     progressRow->addWidget(slashLabel_);
     progressRow->addWidget(fileCountLabel_);
 
-    auto* window = new QVBoxLayout(this);
-    window->addLayout(upper, 1);
-    window->addLayout(progressRow);
+    auto* contents = new QVBoxLayout;
+    contents->addLayout(upper, 1);
+    contents->addLayout(progressRow);
+    // The controls share one cell with a spacer of the designed least size:
+    // the window cannot be made smaller than that, nor than its controls
+    // need in the font, scale and style it got.
+    auto* window = new QGridLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSizeConstraint(QLayout::SetMinimumSize);
+    window->addItem(
+        new QSpacerItem(kLeastWidth, kLeastHeight, QSizePolicy::Minimum, QSizePolicy::Minimum), 0,
+        0);
+    window->addLayout(contents, 0, 0);
 
     setTabOrder(settingsButton_, browseButton_);
     setTabOrder(browseButton_, folderButton_);
