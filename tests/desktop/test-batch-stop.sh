@@ -52,6 +52,7 @@ window_activate "$chooser"
 keys_type "$album"
 keys_send Return
 window_hidden "$chooser" || desktop_fail "the folder chooser did not close on Enter"
+popups_gone || desktop_fail "the folder chooser's completion list stayed open"
 
 # Back from the list to Rewrite, past Stop, which is disabled.
 window_activate "$batch"
