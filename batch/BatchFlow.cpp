@@ -115,6 +115,9 @@ bool BatchFlow::RemoveItems(std::vector<int> indices) {
         }
     }
     survey_.Forget(removed);
+    if (!removed.empty()) {
+        ShowListedCount();
+    }
     return true;
 }
 
@@ -134,13 +137,32 @@ bool BatchFlow::CloseRequested() {
 }
 
 void BatchFlow::AppendFolder(const std::string& folder) {
-    survey_.Read(AppendFolderFiles(view_, folder, settings.subFolders, settings.checkItems,
-                                   batch_.Found()));
+    Listed(
+        AppendFolderFiles(view_, folder, settings.subFolders, settings.checkItems, batch_.Found()));
 }
 
 void BatchFlow::Append(const std::vector<std::string>& paths) {
+    Listed(AppendNewPaths(view_, paths, settings.checkItems));
+}
+
+void BatchFlow::Listed(const std::vector<std::string>& appended) {
+    if (appended.empty()) {
+        return;
+    }
     // During a batch the survey is paused: the files wait until it ends.
-    survey_.Read(AppendNewPaths(view_, paths, settings.checkItems));
+    survey_.Read(appended);
+    ShowListedCount();
+}
+
+void BatchFlow::ShowListedCount() {
+    // A batch's counter belongs to that batch; the files dropped during it
+    // are counted once it has ended and the list changes again.
+    if (batch_.Running()) {
+        return;
+    }
+    view_.SetRunningNumber("0");
+    view_.SetFileCount(std::to_string(view_.ItemCount()) + " Files");
+    view_.SetProgressPosition(0);
 }
 
 } // namespace velmora

@@ -65,6 +65,11 @@ class BatchFlow {
     void AppendFolder(const std::string& folder);
     // Appends what is not listed yet and has it read.
     void Append(const std::vector<std::string>& paths);
+    // What was appended is read, and counted.
+    void Listed(const std::vector<std::string>& appended);
+    // Outside a batch the counter reads "0" / the number of files listed,
+    // and the bar stands at 0, ready for the next batch.
+    void ShowListedCount();
 
     BatchView& view_;
     BatchRewrite batch_;

@@ -53,8 +53,10 @@ void BatchRewrite::Run(BatchView& view, const BatchSettings& settings) {
         view.SetCaption("Rewriting: " + NameOfFile(fileName_));
         view.SetRunningNumber(std::to_string(number));
         view.ProcessPendingEvents();
-        // Asked while the events were handed on: this file is not begun.
+        // Asked while the events were handed on: this file is not begun, and
+        // the counter goes back to the last file that was.
         if (stopRequested_) {
+            view.SetRunningNumber(std::to_string(number - 1));
             cancelled = true;
             break;
         }

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
 
-    FileCheckList& list = *window.fileList;
+    FileCheckList& list = *window.fileList();
     QElapsedTimer clock;
     clock.start();
     window.addDroppedPaths({argv[1]});

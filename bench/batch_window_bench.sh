@@ -104,6 +104,7 @@ time_window() {
   keys_type "$files"
   keys_send Return
   window_hidden "$chooser" || desktop_fail "the folder chooser did not close"
+  popups_gone || desktop_fail "the folder chooser's completion list stayed open"
   # The search fills the list before the window takes the next key; a settings
   # dialog that opens shows that it is done.
   window_activate "$batch"

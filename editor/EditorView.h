@@ -34,7 +34,10 @@ class EditorView {
     // nothing when the user cancelled.
     virtual std::optional<std::string> RunOpenDialog(const std::string& initialFolder) = 0;
 
+    // The open file's full path; empty while none is open.
     virtual void SetPathText(const std::string& path) = 0;
+    // Whether the open file has changes not yet saved.
+    virtual void SetModified(bool modified) = 0;
     // A remark on the file that asks for no answer, shown without stopping
     // the user; empty takes it away.
     virtual void SetNote(const std::string& text) = 0;

@@ -48,6 +48,11 @@ void SingleFileEditor::ColourAllLists(Rgb colour) {
     }
 }
 
+void SingleFileEditor::SetModified(bool modified) {
+    modified_ = modified;
+    view_.SetModified(modified);
+}
+
 void SingleFileEditor::ShowHeaderValues() {
     const FrameHeader::Bytes& h = audioFile_.Header();
     view_.SelectFlag(FlagList::Private, FrameHeader::Private(h));
@@ -87,11 +92,12 @@ void SingleFileEditor::OpenCurrentFile() {
         fileName_.clear();
     } else {
         view_.SetPathText(fileName_);
+        recentFiles.Add(fileName_);
         ShowHeaderValues();
         view_.EnableFlagLists(true);
         view_.EnableSave(true);
     }
-    modified_ = false;
+    SetModified(false);
     ColourAllLists(kNormalColour);
 }
 
@@ -113,7 +119,7 @@ bool SingleFileEditor::SaveCurrentFile() {
     // A time that cannot be put back (not the file's owner) fails no save:
     // the flags are written; the window says so without stopping the user.
     view_.SetNote(saved.timeNotKept ? kTimeNotKeptNote + *saved.timeNotKept + ")." : "");
-    modified_ = false;
+    SetModified(false);
     ColourAllLists(kNormalColour);
     return true;
 }
@@ -192,8 +198,17 @@ void SingleFileEditor::FlagPicked(FlagList list, int index) {
         audioFile_.SetEmphasis(index);
         break;
     }
-    modified_ = true;
+    SetModified(true);
     view_.SetListColour(list, colour);
+}
+
+void SingleFileEditor::OpenRecentFile(const std::string& path) {
+    if (!AskAboutUnsavedChanges()) {
+        return;
+    }
+    // Whole already, unless the settings file was edited by hand.
+    fileName_ = AbsolutePath(path);
+    OpenCurrentFile();
 }
 
 void SingleFileEditor::DropFiles(const std::vector<std::string>& paths) {
@@ -209,9 +224,10 @@ void SingleFileEditor::OpenFromCommandLine(const std::vector<std::string>& argum
     if (arguments.size() != 1) {
         return;
     }
+    // A missing file gets the Open command's message, so that a mistyped
+    // name is not taken for an empty start; a folder opens nothing.
     std::error_code error;
-    const std::filesystem::file_status named = std::filesystem::status(arguments.front(), error);
-    if (!std::filesystem::exists(named) || std::filesystem::is_directory(named)) {
+    if (std::filesystem::is_directory(arguments.front(), error)) {
         return;
     }
     fileName_ = AbsolutePath(arguments.front());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/EditorView.h"
+#include "editor/RecentFiles.h"
 #include "engine/AudioFile.h"
 
 #include <optional>
@@ -25,6 +26,8 @@ class SingleFileEditor {
     bool keepTimeStamps = false;
     // Where the open dialog starts; the folder of every file chosen there.
     std::string initialFolder;
+    // Every file opened, by whatever way, for File > Open Recent.
+    RecentFiles recentFiles;
 
     // The lists' background: white, or the mark of a pending change.
     static constexpr Rgb kChangedColour{255, 255, 0};
@@ -55,12 +58,14 @@ class SingleFileEditor {
     bool MayClose();
     // The user picked item index in a list, also when it equals the file's value.
     void FlagPicked(FlagList list, int index);
+    // File > Open Recent: the question, then the file, as a drop opens it.
+    void OpenRecentFile(const std::string& path);
     // Paths dropped on the window; the first one is opened, whole.
     void DropFiles(const std::vector<std::string>& paths);
-    // The arguments after the program's name: exactly one naming something
-    // that exists and is not a folder is opened as the Open command opens it,
-    // so a FIFO or a device gets the same message; anything else opens
-    // nothing and shows nothing.
+    // The arguments after the program's name: exactly one that names no
+    // folder is opened as the Open command opens it, so a missing file, a
+    // FIFO or a device gets the same message; anything else opens nothing
+    // and shows nothing.
     void OpenFromCommandLine(const std::vector<std::string>& arguments);
 
   private:
@@ -68,6 +73,8 @@ class SingleFileEditor {
     // Tells why the last save failed; offers to open the file again when
     // another program changed it.
     void ShowSaveFailure();
+    // Modified, as the view shows it too.
+    void SetModified(bool modified);
     void ShowHeaderValues();
     void MarkEveryShownFlag();
     void ColourAllLists(Rgb colour);

@@ -57,17 +57,18 @@ xvfb-run -a -s "-screen 0 900x400x24" bash -c '
   HOME=$VELMORA_ALBUM "$VELMORA_PROGRAM" "$VELMORA_FILE" &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  # Prints the id of the window whose title matches, waiting up to 10 s for it.
+  # Prints the id of the shown window whose title matches, waiting up to 10 s
+  # for it.
   wait_for_window() {
     local id
     for _ in $(seq 50); do
-      id=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
+      id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
       sleep 0.2
     done
     echo "screenshot.sh: $2 did not appear" >&2
     exit 1
   }
-  window=$(wait_for_window "^Velmora$" "the window")
+  window=$(wait_for_window "^song\\.mp3 - Velmora$" "the window")
   sleep 1
   xdotool windowfocus --sync "$window"
   # From the path field: Private to "Yes", then Copyrighted to "Yes".
@@ -84,8 +85,8 @@ xvfb-run -a -s "-screen 0 900x400x24" bash -c '
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$multiple")"
   # The button column keeps its distance to the bottom edge: Folder is the
-  # third of four, 80 pixels above it.
-  xdotool mousemove $((X + WIDTH - 52)) $((Y + HEIGHT - 80)) click 1
+  # third of five, 112 pixels above it.
+  xdotool mousemove $((X + WIDTH - 52)) $((Y + HEIGHT - 112)) click 1
   wait_for_window "^Select a folder\\.$" "the folder chooser" >/dev/null
   sleep 0.5
   xdotool key Return

@@ -2,6 +2,7 @@
 #include "settings/MainWindowSettings.h"
 
 #include "settings/FontSettings.h"
+#include "settings/RecentFileSettings.h"
 
 #include <array>
 
@@ -42,6 +43,7 @@ MainWindowSettings LoadMainWindowSettings(const IniStore& store, const std::stri
         LoadGroup(store, MainWindowKeys(), MainWindowDefaults(startFolder));
     settings.bands = LoadBandLayout(store);
     settings.font = LoadPathFieldFont(store, pixelsPerInch);
+    settings.recentFiles = LoadRecentFiles(store);
     return settings;
 }
 
@@ -49,7 +51,7 @@ bool SaveMainWindowSettings(IniStore& store, const MainWindowSettings& settings,
                             int pixelsPerInch) {
     return SaveGroup(store, MainWindowKeys(), settings) &&
            SavePathFieldFont(store, settings.font, pixelsPerInch) &&
-           SaveBandLayout(store, settings.bands);
+           SaveBandLayout(store, settings.bands) && SaveRecentFiles(store, settings.recentFiles);
 }
 
 } // namespace velmora

@@ -13,9 +13,10 @@
 
 namespace velmora {
 
-// Sections "Form", "Frame", "TimeStamp", "Folder", "CoolBar", "Font" and
-// "Font\Style": the main window's place, the single-file editor's options,
-// the tool area's bands and the path field's font.
+// Sections "Form", "Frame", "TimeStamp", "Folder", "CoolBar", "Font",
+// "Font\Style" and "Recent": the main window's place, the single-file
+// editor's options, the tool area's bands, the path field's font and the
+// files File > Open Recent offers.
 struct MainWindowSettings {
     WindowPlace place;
     // Single-file saving rewrites the first frame header only.
@@ -27,6 +28,8 @@ struct MainWindowSettings {
     std::string initialFolder;
     std::vector<BandState> bands;
     FontRecord font;
+    // Newest first.
+    std::vector<std::string> recentFiles;
 };
 
 // The plain keys, in the order of the file's layout; the bands and the font
@@ -36,8 +39,9 @@ std::span<const SettingsKey<MainWindowSettings>> MainWindowKeys();
 // What a missing plain key gives; the open dialog starts in startFolder.
 MainWindowSettings MainWindowDefaults(const std::string& startFolder);
 
-// The load reads the plain keys, the bands, then the font; the save writes
-// the plain keys, the font, then the bands, and stops silently at a write
+// The load reads the plain keys, the bands, the font, then the recent files;
+// the save writes the plain keys, the font, the bands, then the recent
+// files, and stops silently at a write
 // that fails, keeping what came before; it returns whether it ran to its end.
 // Font sizes follow the screen's pixels per inch.
 MainWindowSettings LoadMainWindowSettings(const IniStore& store, const std::string& startFolder,

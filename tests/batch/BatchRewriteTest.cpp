@@ -242,6 +242,36 @@ TEST_F(BatchRewriteTest, CancelAtTheThirdOfFiveStopsBeforeTheFourth) {
     EXPECT_TRUE(view_.CommandButtonsEnabled());
 }
 
+// Stop, or Esc, while the batch hands events on before the second file: the
+// first stays rewritten, the second is not begun.
+TEST_F(BatchRewriteTest, AStopBetweenFilesEndsTheBatchBeforeTheNext) {
+    const std::vector<std::string> paths = {Good("1.mp3"), Good("2.mp3"), Good("3.mp3")};
+    List(paths);
+    browser_.settings.removeItems = false;
+    view_.onEvents = [&](int pump) {
+        if (pump == 2) {
+            browser_.StopBatch();
+        }
+    };
+
+    browser_.RewriteChecked();
+
+    EXPECT_TRUE(Rewritten(paths[0]));
+    EXPECT_FALSE(Rewritten(paths[1]));
+    EXPECT_FALSE(Rewritten(paths[2]));
+    EXPECT_TRUE(view_.prompts.empty());
+    EXPECT_EQ(view_.caption, "Canceled");
+    EXPECT_EQ(view_.runningNumbers.back(), "1");
+    EXPECT_EQ(view_.progressPosition, 1);
+    EXPECT_EQ(view_.items,
+              (std::vector<Item>{{paths[0], false}, {paths[1], true}, {paths[2], true}}));
+    EXPECT_TRUE(view_.CommandButtonsEnabled());
+    // The next batch is not stopped by the last one's request.
+    view_.onEvents = nullptr;
+    browser_.RewriteChecked();
+    EXPECT_TRUE(Rewritten(paths[2]));
+}
+
 // What the user does to the list while the batch hands events on.
 TEST_F(BatchRewriteTest, ItemsChangedAheadOfTheWalkChangeWhatIsRewritten) {
     const std::string first = Good("first.mp3");

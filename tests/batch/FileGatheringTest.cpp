@@ -145,6 +145,44 @@ TEST_F(FileGatheringTest, BrowseStartsNextTimeInTheFolderOfTheFirstChosenFile) {
     EXPECT_EQ(browser_.settings.initialFolder, "/");
 }
 
+// The counter tells how many files are listed once the list changes, ready
+// for the next batch; a batch's own counter stays while it runs.
+TEST_F(FileGatheringTest, TheCounterFollowsTheListOutsideABatch) {
+    const std::string folder = Folder("album");
+    for (const char* name : {"album/a.mp3", "album/b.mp3", "album/c.mp3"}) {
+        Touch(name);
+    }
+    browser_.FolderChosen(folder);
+    EXPECT_EQ(view_.fileCount, "3 Files");
+    browser_.FilesChosen({dir_.Path("album/a.mp3"), dir_.Path("d.mp3")});
+    EXPECT_EQ(view_.fileCount, "4 Files");
+    EXPECT_TRUE(browser_.RemoveItems({0, 3}));
+    EXPECT_EQ(view_.fileCount, "2 Files");
+
+    // Empty files: the batch fails them without asking, and they stay listed.
+    browser_.settings.noErrorPrompt = true;
+    view_.items.back().checked = false;
+    view_.onEvents = [&](int pump) {
+        if (pump == 1) {
+            browser_.FilesDropped({dir_.Path("dropped.mp3")});
+            EXPECT_EQ(view_.fileCount, "1 Files");
+        }
+    };
+    browser_.RewriteChecked();
+    EXPECT_EQ(view_.fileCount, "1 Files");
+    EXPECT_EQ(view_.runningNumbers.back(), "2");
+
+    view_.onEvents = nullptr;
+    browser_.FilesDropped({dir_.Path("e.mp3")});
+    EXPECT_EQ(view_.fileCount, "4 Files");
+    EXPECT_EQ(view_.runningNumbers.back(), "0");
+    EXPECT_EQ(view_.progressPosition, 0);
+    // What changes nothing leaves the counter as it is.
+    view_.fileCount = "untouched";
+    browser_.FilesChosen({dir_.Path("e.mp3")});
+    EXPECT_EQ(view_.fileCount, "untouched");
+}
+
 TEST_F(FileGatheringTest, OpeningEmptiesTheListAndResetsTheCounterAndCaption) {
     browser_.FilesChosen({"/x/a.mp3"});
     browser_.RewriteChecked();

@@ -13,7 +13,16 @@ VELMORA_ABOUT_TITLE='Version information'
 VELMORA_FOLDER_CHOOSER_TITLE='Select a folder.'
 VELMORA_OPEN_TITLE='Open'
 VELMORA_BATCH_DONE_TITLE='Rewriting: OK'
+VELMORA_BATCH_STOPPED_TITLE='Canceled'
 VELMORA_BATCH_BUSY_PREFIX='Rewriting: '
+
+# The main window's title with file $1 open, and with changes to it not saved.
+velmora_file_title() {
+  printf '%s - %s' "$1" "$VELMORA_MAIN_TITLE"
+}
+velmora_changed_title() {
+  printf '%s* - %s' "$1" "$VELMORA_MAIN_TITLE"
+}
 
 # The message dialogs' captions that do not depend on a file name.
 VELMORA_SAVE_FAIL_TITLE='Rewriting Failure'

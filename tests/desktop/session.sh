@@ -254,6 +254,21 @@ popup_find() {
   return 1
 }
 
+# Returns 0 once the program shows no popup, waiting up to $1 seconds
+# (default DESKTOP_TIMEOUT). A file dialog closed by Enter leaves its
+# completion list showing, and holding the keyboard, until the program has
+# come back from the dialog and closed it: on a busy machine keys typed
+# before then are lost.
+popups_gone() {
+  local deadline
+  deadline=$(desktop_deadline "${1:-$DESKTOP_TIMEOUT}")
+  while desktop_before "$deadline"; do
+    [ -z "$(popup_windows)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Prints the id of a visible window titled exactly $1 (popups aside), waiting
 # up to $2 seconds (default DESKTOP_TIMEOUT); returns 1 when none appeared.
 window_find() {

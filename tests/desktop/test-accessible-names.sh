@@ -13,8 +13,9 @@ mkdir -p "$HOME/Music"
 make_mp3 "$HOME/Music/song.mp3"
 
 velmora_start "$HOME/Music/song.mp3"
-window_wait "$VELMORA_MAIN_TITLE" >/dev/null
-tree=$(accessible --window "$VELMORA_MAIN_TITLE")
+title=$(velmora_file_title song.mp3)
+window_wait "$title" >/dev/null
+tree=$(accessible --window "$title")
 
 # Prints what a screen reader calls each object of role $1, one a line,
 # without mnemonic marks and without the colon and blanks that end a label:

@@ -40,6 +40,7 @@ window_activate "$chooser"
 keys_type "$album"
 keys_send Return
 window_hidden "$chooser" || desktop_fail "the folder chooser did not close on Enter"
+popups_gone || desktop_fail "the folder chooser's completion list stayed open"
 
 headers=$(accessible --window "$VELMORA_BATCH_TITLE" |
   awk -F '\t' '$1 == "table column header" { print $2 }' | paste -sd '|')

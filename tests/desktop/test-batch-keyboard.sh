@@ -56,6 +56,7 @@ window_activate "$chooser"
 keys_type "$album"
 keys_send Return
 window_hidden "$chooser" || desktop_fail "the folder chooser did not close on Enter"
+popups_gone || desktop_fail "the folder chooser's completion list stayed open"
 list_cells "$VELMORA_BATCH_TITLE" | grep -Fx "$album/b.mp3" >/dev/null || desktop_fail "the folder's files are not listed"
 
 # The check-all button follows the list.

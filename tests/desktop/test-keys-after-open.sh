@@ -23,6 +23,7 @@ keys_type "$HOME/Music/song.mp3"
 popup_find 5 >/dev/null || desktop_fail "the Open dialog showed no completion popup"
 keys_send Return
 window_hidden "$open" || desktop_fail "the Open dialog did not close on Enter"
+popups_gone || desktop_fail "the Open dialog's completion list stayed open"
 # No activation and no click: the keys go wherever the focus now is.
 keys_send "$VELMORA_KEY_SAVE"
 save=$(window_find song.mp3 5) || desktop_fail "Ctrl+S did nothing after the Open dialog closed by Enter"

@@ -82,7 +82,7 @@ window_gone notes.mp3 || desktop_fail "the unsupported-format message did not cl
 velmora_stop
 
 velmora_start "$HOME/Music/song.mp3"
-main=$(window_wait "$VELMORA_MAIN_TITLE")
+main=$(window_wait "$(velmora_file_title song.mp3)")
 window_settle "$main"
 check_shown_dialog "the save question" song.mp3 "$VELMORA_KEY_SAVE" "$main" Escape
 
@@ -121,5 +121,6 @@ window_activate "$chooser"
 keys_type "$HOME/Music/Album"
 keys_send Return
 window_gone "$VELMORA_FOLDER_CHOOSER_TITLE" || desktop_fail "the folder chooser did not close"
+popups_gone || desktop_fail "the folder chooser's completion list stayed open"
 check_shown_dialog "the batch error prompt" notes.mp3 "$VELMORA_KEY_BATCH_REWRITE" "$batch" Escape
 echo "PASS: message dialogs are modal dialogs that ask for no minimise or maximise"

@@ -24,11 +24,13 @@ printf '[Frame]\nFirstOnly=0\n' >"$VELMORA_SETTINGS"
 open_change_and_ask() {
   velmora_start "$1"
   local main
-  main=$(window_wait "$VELMORA_MAIN_TITLE")
+  main=$(window_wait "$(velmora_file_title "$(basename "$1")")")
   window_settle "$main"
   window_activate "$main"
   keys_send Tab y
-  accessible --window "$VELMORA_MAIN_TITLE" | grep -P "^combo box\tYes\t\tPrivate" >/dev/null ||
+  window_wait "$(velmora_changed_title "$(basename "$1")")" >/dev/null
+  accessible --window "$(velmora_changed_title "$(basename "$1")")" |
+    grep -P "^combo box\tYes\t\tPrivate" >/dev/null ||
     desktop_fail "the Private list did not take Yes from the keyboard"
   keys_send "$VELMORA_KEY_SAVE"
   SAVE_QUESTION=$(window_wait "$(basename "$1")")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display the program answers on the terminal: --help and --version
-# print their text and succeed, and anything else says that a display is
-# needed, points to velmora-cli and exits with 1, never with an abort. With a
-# display, --help and --version still open no window.
+# print their text and succeed, an unknown option prints the usage and exits
+# with 2, and anything else says that a display is needed, points to
+# velmora-cli and exits with 1, never with an abort. With a display, --help,
+# --version and an unknown option still open no window.
 #   test-without-display.sh PROGRAM VERSION
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -29,6 +30,13 @@ run_without_display --version
 [ "$code" -eq 0 ] || desktop_fail "--version without a display exits with $code: $err"
 grep -F "$version" >/dev/null <<<"$out" || desktop_fail "--version does not print $version: $out"
 
+# An unknown option is a mistake, told before any display is looked for.
+run_without_display --bogus "$song"
+[ "$code" -eq 2 ] || desktop_fail "--bogus exits with $code, not 2: $err"
+grep -F -- "--bogus" >/dev/null <<<"$err" || desktop_fail "--bogus is not named on standard error: $err"
+grep -F "Usage:" >/dev/null <<<"$err" || desktop_fail "--bogus does not print the usage: $err"
+[ -z "$out" ] || desktop_fail "--bogus printed on standard output: $out"
+
 for arguments in "" "$song"; do
   # shellcheck disable=SC2086 # no argument at all for the empty case
   run_without_display $arguments
@@ -43,6 +51,10 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdo
     velmora_start "$option"
     velmora_wait_exit 10 || desktop_fail "$option with a display did not end at once (exit code $?)"
   done
-  window_find "$VELMORA_MAIN_TITLE" 1 >/dev/null && desktop_fail "--help or --version opened the window"
+  velmora_start --bogus
+  code=0
+  velmora_wait_exit 10 || code=$?
+  [ "$code" -eq 2 ] || desktop_fail "--bogus with a display ended with $code, not 2"
+  window_find "$VELMORA_MAIN_TITLE" 1 >/dev/null && desktop_fail "--help, --version or --bogus opened the window"
 fi
 echo "PASS: --help, --version and the missing display are answered on the terminal"

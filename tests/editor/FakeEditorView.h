@@ -25,6 +25,7 @@ class FakeEditorView : public EditorView {
     std::vector<DialogShowing> shown;
     std::vector<std::string> openDialogFolders;
     std::string pathText;
+    bool modified = false;
     std::string note;
     bool listsEnabled = false;
     bool saveEnabled = false;
@@ -66,6 +67,7 @@ class FakeEditorView : public EditorView {
     }
 
     void SetPathText(const std::string& path) override { pathText = path; }
+    void SetModified(bool value) override { modified = value; }
     void SetNote(const std::string& text) override { note = text; }
     void EnableFlagLists(bool enabled) override { listsEnabled = enabled; }
     void EnableSave(bool enabled) override { saveEnabled = enabled; }

@@ -620,10 +620,13 @@ TEST_F(EditorTest, ARelativePathIsShownAndKeptAsAnAbsoluteOne) {
     }
     editor.DropFiles({"../other.mp3"});
     EXPECT_EQ(view.pathText, dir.Path("sub/../other.mp3"));
+    // A hand-edited recent file.
+    editor.OpenRecentFile("./../song.mp3");
+    EXPECT_EQ(view.pathText, dir.Path("sub/../song.mp3"));
     std::filesystem::current_path(before);
 }
 
-TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderOpensAtStart) {
+TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderIsOpenedAtStart) {
     const std::string text = dir.Write("text.mp3", StreamBuilder().Text("no audio").Bytes());
     // Opened as the Open command opens it: refused at once, never read.
     const std::string fifo = dir.Path("pipe.mp3");
@@ -636,7 +639,7 @@ TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderOpensAtStart) {
         {{song}, song, {}},
         {{}, "", {}},
         {{song, other}, "", {}},
-        {{dir.Path("missing.mp3")}, "", {}},
+        {{dir.Path("missing.mp3")}, "", {Kind::CannotOpen}},
         {{dir.Path("")}, "", {}},
         {{text}, "", {Kind::Unsupported}},
         {{fifo}, "", {Kind::CannotOpen}},
@@ -648,6 +651,30 @@ TEST_F(EditorTest, OnlyOneArgumentNamingAnythingButAFolderOpensAtStart) {
         EXPECT_EQ(fresh.FileName(), c.opened);
         EXPECT_EQ(freshView.Kinds(), c.dialogs);
     }
+}
+
+// Every file opened, by whatever way, is offered again; one that failed is
+// not. Opening from the list asks about unsaved changes first.
+TEST_F(EditorTest, EveryFileOpenedComesFirstInTheRecentFiles) {
+    const std::string dropped = dir.Write("dropped.mp3", Song());
+    Open(song);
+    view.openDialogAnswers = {other};
+    editor.OpenChosenFile();
+    editor.DropFiles({dropped});
+    editor.DropFiles({dir.Path("missing.mp3")});
+    EXPECT_EQ(editor.recentFiles.Paths(), (std::vector<std::string>{dropped, other, song}));
+
+    editor.OpenRecentFile(other);
+    editor.FlagPicked(FlagList::Private, 1);
+    view.answers = {DialogResult::kCancel};
+    editor.OpenRecentFile(song);
+    EXPECT_EQ(editor.FileName(), other);
+    EXPECT_TRUE(editor.Modified());
+    view.answers = {DialogResult::kNo};
+    editor.OpenRecentFile(song);
+    EXPECT_EQ(editor.State(), EditorState::Clean);
+    EXPECT_EQ(view.pathText, song);
+    EXPECT_EQ(editor.recentFiles.Paths(), (std::vector<std::string>{song, other, dropped}));
 }
 
 } // namespace

@@ -35,6 +35,7 @@ MainWindowSettings AllChangedMainWindow() {
                      .italic = true,
                      .underline = true,
                      .strikeOut = true};
+    settings.recentFiles = {"/home/user/My Music/b.mp3", " /blanks around.mp3 ", "/a.mp3"};
     return settings;
 }
 
@@ -74,6 +75,7 @@ TEST(MainWindowSettings, EverythingSavedComesBack) {
     EXPECT_EQ(loaded.initialFolder, saved.initialFolder);
     EXPECT_EQ(loaded.bands, saved.bands);
     EXPECT_EQ(loaded.font, saved.font);
+    EXPECT_EQ(loaded.recentFiles, saved.recentFiles);
 
     const std::string text = ReadText(store.FileName());
     for (const char* line : {"Charaset=204", "Color=1193046", "Size=15", "Height=-20",
@@ -109,22 +111,23 @@ TEST(MainWindowSettings, BothPassesTakeTheKeysInTheOrderOfTheFilesLayout) {
     settings.bands = {{0, true, 566}, {1, true, 566},  {5, true, 183},
                       {2, true, 114}, {3, false, 119}, {4, false, 144}};
     ASSERT_TRUE(SaveMainWindowSettings(saved, settings, 96));
-    EXPECT_EQ(
-        saved.written,
-        Joined({head, Keys("Font", {"Charaset", "Name", "Size", "Color", "Pitch", "Height"}),
-                styles,
-                Keys("CoolBar", {"Index0", "Break0", "Width0", "Index1", "Break1", "Width1",
-                                 "Index5", "Break5", "Width5", "Index2", "Break2", "Width2",
-                                 "Index3", "Break3", "Width3", "Index4", "Break4", "Width4"})}));
+    EXPECT_EQ(saved.written,
+              Joined({head, Keys("Font", {"Charaset", "Name", "Size", "Color", "Pitch", "Height"}),
+                      styles,
+                      Keys("CoolBar", {"Index0", "Break0", "Width0", "Index1", "Break1", "Width1",
+                                       "Index5", "Break5", "Width5", "Index2", "Break2", "Width2",
+                                       "Index3", "Break3", "Width3", "Index4", "Break4", "Width4"}),
+                      // No recent files: an empty first key ends the list.
+                      Keys("Recent", {"File1"})}));
 
     LoadMainWindowSettings(saved, "/", 96);
-    EXPECT_EQ(
-        saved.reads,
-        Joined({head,
-                Keys("CoolBar", {"Index0", "Index1", "Index2", "Index3", "Index4", "Index5",
-                                 "Break0", "Width0", "Break1", "Width1", "Break5", "Width5",
-                                 "Break2", "Width2", "Break3", "Width3", "Break4", "Width4"}),
-                Keys("Font", {"Charaset", "Color", "Height", "Name", "Size", "Pitch"}), styles}));
+    EXPECT_EQ(saved.reads,
+              Joined({head,
+                      Keys("CoolBar", {"Index0", "Index1", "Index2", "Index3", "Index4", "Index5",
+                                       "Break0", "Width0", "Break1", "Width1", "Break5", "Width5",
+                                       "Break2", "Width2", "Break3", "Width3", "Break4", "Width4"}),
+                      Keys("Font", {"Charaset", "Color", "Height", "Name", "Size", "Pitch"}),
+                      styles, Keys("Recent", {"File1"})}));
 }
 
 TEST(MainWindowSettings, FontSizeDecidesTheHeightAtTheScreensPixelsPerInch) {
@@ -210,6 +213,21 @@ TEST(MainWindowSettings, MissingBreaksAndWidthsFollowThePositionNotTheBand) {
     EXPECT_EQ(LoadMainWindowSettings(store, "/", 96).bands, expected);
 }
 
+// The recent files are read up to the first key that is missing or empty, as
+// a shorter list saved over a longer one leaves the file.
+TEST(MainWindowSettings, RecentFilesEndAtTheFirstEmptyKey) {
+    MemoryStore store;
+    MainWindowSettings settings = AllChangedMainWindow();
+    ASSERT_TRUE(SaveMainWindowSettings(store, settings, 96));
+    settings.recentFiles = {"/c.mp3"};
+    ASSERT_TRUE(SaveMainWindowSettings(store, settings, 96));
+    EXPECT_EQ(LoadMainWindowSettings(store, "/", 96).recentFiles,
+              std::vector<std::string>{"/c.mp3"});
+    store.values[{"Recent", "File2"}] = "/d.mp3";
+    store.values.erase({"Recent", "File1"});
+    EXPECT_TRUE(LoadMainWindowSettings(store, "/", 96).recentFiles.empty());
+}
+
 TEST(MainWindowSettings, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
     testsupport::TempDir folder;
     IniFile store(folder.Path("velmora.ini"));
@@ -230,7 +248,7 @@ TEST(MainWindowSettings, AFailedWriteEndsTheSaveAndKeepsWhatCameBefore) {
 TEST(MainWindowSettings, EachWriteOfTheSaveCanEndItThere) {
     MemoryStore all;
     ASSERT_TRUE(SaveMainWindowSettings(all, AllChangedMainWindow(), 96));
-    ASSERT_EQ(all.writes, 7 + 10 + 18);
+    ASSERT_EQ(all.writes, 7 + 10 + 18 + 4);
     for (int allowed = 0; allowed < all.writes; ++allowed) {
         MemoryStore store;
         store.writesBeforeFailure = allowed;

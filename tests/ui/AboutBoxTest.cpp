@@ -40,7 +40,8 @@ TEST(AboutBox, ShowsTheVersionBesideTheNameAndClosesWithOk) {
     EXPECT_EQ(box.exec(), 1);
 
     EXPECT_EQ(box.productName()->text(), "Velmora");
-    EXPECT_EQ(box.version()->text(), "Version 1.00 (beta14)");
+    // The version --version prints.
+    EXPECT_EQ(box.version()->text(), "Version " VELMORA_VERSION);
     EXPECT_EQ(box.damageNotice()->text(), "This program may damage your files.");
     EXPECT_EQ(box.riskNotice()->text(), "Use it at your own risk.");
     EXPECT_EQ(version.top(), name.top());

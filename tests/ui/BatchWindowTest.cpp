@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -96,18 +97,18 @@ class BatchWindowTest : public ::testing::Test {
 
     std::vector<std::string> Listed() const {
         std::vector<std::string> paths;
-        for (int i = 0; i < window_->fileList->count(); ++i)
-            paths.push_back(window_->fileList->pathAt(i));
+        for (int i = 0; i < window_->fileList()->count(); ++i)
+            paths.push_back(window_->fileList()->pathAt(i));
         return paths;
     }
-    bool Checked(int index) const { return window_->fileList->checkedAt(index); }
+    bool Checked(int index) const { return window_->fileList()->checkedAt(index); }
 
     // Waits until every listed file has been read whole, or could not be.
     bool AllRead() const {
         return QTest::qWaitFor(
             [this] {
-                for (int i = 0; i < window_->fileList->count(); ++i) {
-                    const FileFacts facts = window_->fileList->factsAt(i);
+                for (int i = 0; i < window_->fileList()->count(); ++i) {
+                    const FileFacts facts = window_->fileList()->factsAt(i);
                     if (facts.depth == FileFacts::Depth::Unread ||
                         (facts.Readable() && facts.depth != FileFacts::Depth::Whole))
                         return false;
@@ -119,7 +120,7 @@ class BatchWindowTest : public ::testing::Test {
     // The texts of the list as it shows them, row by row: the file's name,
     // then the other columns.
     std::vector<std::vector<QString>> Shown() const {
-        const QAbstractItemModel* shown = window_->fileList->model();
+        const QAbstractItemModel* shown = window_->fileList()->model();
         std::vector<std::vector<QString>> rows;
         for (int row = 0; row < shown->rowCount(); ++row) {
             std::vector<QString> cells{
@@ -141,35 +142,35 @@ TEST_F(BatchWindowTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClose) {
     const std::string a = Good("a.mp3");
     const std::string b = Good("b\xff.mp3");
     const std::string c = Good("c.mp3");
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {a, b, c}));
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), {a, b, c}));
     ASSERT_EQ(Listed(), (std::vector<std::string>{a, b, c}));
-    window_->fileList->setCheckedAt(2, false);
+    window_->fileList()->setCheckedAt(2, false);
 
     bool buttonsEnabledDuringBatch = true;
     bool visibleAfterCloseRequest = false;
     QTimer::singleShot(0, Window(), [&] {
         buttonsEnabledDuringBatch =
-            window_->browseButton->isEnabled() || window_->rewriteButton->isEnabled() ||
-            window_->settingsButton->isEnabled() || window_->folderButton->isEnabled();
+            window_->browseButton()->isEnabled() || window_->rewriteButton()->isEnabled() ||
+            window_->settingsButton()->isEnabled() || window_->folderButton()->isEnabled();
         window_->close();
         visibleAfterCloseRequest = window_->isVisible();
     });
-    QTest::mouseClick(window_->rewriteButton, Qt::LeftButton);
+    QTest::mouseClick(window_->rewriteButton(), Qt::LeftButton);
 
     EXPECT_FALSE(buttonsEnabledDuringBatch);
     EXPECT_TRUE(visibleAfterCloseRequest);
     EXPECT_TRUE(Rewritten(a));
     EXPECT_TRUE(Rewritten(b));
     EXPECT_FALSE(Rewritten(c));
-    EXPECT_EQ(window_->runningNumberLabel->text(), "2");
-    EXPECT_EQ(window_->fileCountLabel->text(), "2 Files");
+    EXPECT_EQ(window_->runningNumberLabel()->text(), "2");
+    EXPECT_EQ(window_->fileCountLabel()->text(), "2 Files");
     EXPECT_EQ(window_->windowTitle(), "Rewriting: OK");
-    EXPECT_EQ(window_->progressBar->value(), 2);
-    EXPECT_EQ(window_->progressBar->maximum(), 2);
+    EXPECT_EQ(window_->progressBar()->value(), 2);
+    EXPECT_EQ(window_->progressBar()->maximum(), 2);
     ASSERT_EQ(Listed().size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Checked(i)) << i;
-    EXPECT_TRUE(window_->rewriteButton->isEnabled());
+    EXPECT_TRUE(window_->rewriteButton()->isEnabled());
     // The close asked for during the batch happens once it has ended.
     EXPECT_FALSE(window_->isVisible());
 
@@ -177,35 +178,82 @@ TEST_F(BatchWindowTest, RewriteUpdatesTheListCounterAndCaptionAndDefersAClose) {
     listLook_.font = QFont("DejaVu Sans", 17);
     listLook_.colour = QColor(0, 0, 255);
     window_->show();
-    EXPECT_EQ(window_->fileList->count(), 0);
+    EXPECT_EQ(window_->fileList()->count(), 0);
     EXPECT_EQ(window_->windowTitle(), "Multiple File Browser");
-    EXPECT_EQ(window_->fileCountLabel->text(), "0 Files");
-    EXPECT_EQ(window_->fileList->font(), listLook_.font);
-    EXPECT_EQ(window_->fileList->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(window_->fileCountLabel()->text(), "0 Files");
+    EXPECT_EQ(window_->fileList()->font(), listLook_.font);
+    EXPECT_EQ(window_->fileList()->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
 TEST_F(BatchWindowTest, AFileDroppedWhileTheLastFileIsRewrittenIsReachedByTheSameBatch) {
     const std::string first = Good("first.mp3");
     const std::string dropped = Good("dropped.mp3");
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {first}));
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), {first}));
 
     // Arrives while the batch hands events on before rewriting its one file.
     QTimer::singleShot(0, Window(), [&] {
-        EXPECT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {dropped}));
+        EXPECT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), {dropped}));
     });
-    window_->onRewriteClicked();
+    window_->rewriteButton()->click();
 
     EXPECT_TRUE(Rewritten(first));
     EXPECT_TRUE(Rewritten(dropped));
-    EXPECT_EQ(window_->runningNumberLabel->text(), "2");
-    EXPECT_EQ(window_->fileCountLabel->text(), "1 Files");
+    EXPECT_EQ(window_->runningNumberLabel()->text(), "2");
+    EXPECT_EQ(window_->fileCountLabel()->text(), "1 Files");
     EXPECT_FALSE(Checked(1));
+}
+
+// Stop, and Esc wherever the keyboard stands, end a running batch before its
+// next file. The keyboard goes from Rewrite to Stop, and back at the end.
+TEST_F(BatchWindowTest, StopAndEscEndARunningBatchBeforeItsNextFile) {
+    window_->activateWindow();
+    const std::function<void()> ways[] = {
+        [this] { QTest::keyClick(window_->stopButton(), Qt::Key_Space); },
+        [this] { QTest::keyClick(window_->fileList(), Qt::Key_Escape); },
+    };
+    int run = 0;
+    for (const auto& stop : ways) {
+        SCOPED_TRACE(run);
+        window_->fileList()->clearItems();
+        const std::vector<std::string> paths = {Good(std::to_string(run) + "a.mp3"),
+                                                Good(std::to_string(run) + "b.mp3")};
+        ++run;
+        ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), paths));
+        EXPECT_FALSE(window_->stopButton()->isEnabled());
+        window_->rewriteButton()->setFocus();
+
+        bool stopEnabled = false;
+        QWidget* keyboardDuringBatch = nullptr;
+        // Taken while the batch hands events on before its first file.
+        QTimer::singleShot(0, Window(), [&] {
+            stopEnabled = window_->stopButton()->isEnabled();
+            keyboardDuringBatch = window_->focusWidget();
+            window_->fileList()->setFocus();
+            stop();
+        });
+        QTest::keyClick(window_->rewriteButton(), Qt::Key_Space);
+
+        EXPECT_TRUE(stopEnabled);
+        EXPECT_EQ(keyboardDuringBatch, window_->stopButton());
+        EXPECT_EQ(window_->windowTitle(), "Canceled");
+        EXPECT_FALSE(Rewritten(paths[0]));
+        EXPECT_FALSE(Rewritten(paths[1]));
+        EXPECT_TRUE(Checked(0));
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_FALSE(window_->stopButton()->isEnabled());
+        EXPECT_TRUE(window_->rewriteButton()->isEnabled());
+    }
+    // The keyboard on Stop at the end goes back to Rewrite.
+    QTimer::singleShot(0, Window(), [&] { window_->stopButton()->click(); });
+    window_->rewriteButton()->setFocus();
+    QTest::keyClick(window_->rewriteButton(), Qt::Key_Space);
+    EXPECT_EQ(window_->focusWidget(), window_->rewriteButton());
 }
 
 TEST_F(BatchWindowTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
     const std::string missing = dir_.Path("gone.mp3");
     const std::string after = Good("after.mp3");
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {missing, after}));
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), {missing, after}));
 
     QString caption;
     QString firstLine;
@@ -220,7 +268,7 @@ TEST_F(BatchWindowTest, AFailingFileShowsThePromptWithItsNameAndMessage) {
         prompt->button(1)->click(); // Cancel
     });
     poll.start(10);
-    window_->onRewriteClicked();
+    window_->rewriteButton()->click();
 
     EXPECT_EQ(caption, "gone.mp3");
     EXPECT_EQ(firstLine, "Cannot open the file.");
@@ -240,7 +288,7 @@ TEST_F(BatchWindowTest, CounterBarAndCaptionShowThePromptsFileAndTheFinalState) 
     for (int i = 0; i < kFiles; ++i)
         paths.push_back(i == kFailing ? dir_.Path("gone.mp3") : Good(std::to_string(i) + ".mp3"));
     window_->settings().removeItems = false;
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), paths));
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), paths));
 
     QString numberAtPrompt;
     QString captionAtPrompt;
@@ -252,24 +300,24 @@ TEST_F(BatchWindowTest, CounterBarAndCaptionShowThePromptsFileAndTheFinalState) 
         if (prompt == nullptr)
             return;
         poll.stop();
-        numberAtPrompt = window_->runningNumberLabel->text();
+        numberAtPrompt = window_->runningNumberLabel()->text();
         captionAtPrompt = window_->windowTitle();
-        barAtPrompt = window_->progressBar->value();
+        barAtPrompt = window_->progressBar()->value();
         checkedAtPrompt = 0;
         for (int i = 0; i < kFiles; ++i)
             checkedAtPrompt += Checked(i) ? 1 : 0;
         prompt->button(0)->click(); // Continue
     });
     poll.start(5);
-    window_->onRewriteClicked();
+    window_->rewriteButton()->click();
 
     EXPECT_EQ(numberAtPrompt, QString::number(kFailing + 1));
     EXPECT_EQ(captionAtPrompt, "Rewriting: gone.mp3");
     EXPECT_EQ(barAtPrompt, kFailing);
     EXPECT_EQ(checkedAtPrompt, kFiles - kFailing);
-    EXPECT_EQ(window_->runningNumberLabel->text(), QString::number(kFiles));
-    EXPECT_EQ(window_->progressBar->value(), kFiles);
-    EXPECT_EQ(window_->progressBar->maximum(), kFiles);
+    EXPECT_EQ(window_->runningNumberLabel()->text(), QString::number(kFiles));
+    EXPECT_EQ(window_->progressBar()->value(), kFiles);
+    EXPECT_EQ(window_->progressBar()->maximum(), kFiles);
     EXPECT_EQ(window_->windowTitle(), "Rewriting: 1 failed");
     for (int i = 0; i < kFiles; ++i)
         EXPECT_EQ(Checked(i), i == kFailing) << i;
@@ -281,26 +329,26 @@ TEST_F(BatchWindowTest, OnlyTheListTakesDrops) {
     const std::string inFolder = Good("folder/in.wav");
 
     for (QWidget* control : std::initializer_list<QWidget*>{
-             window_->rewriteButton, window_->settingsButton, window_->checkAllButton,
-             window_->rewrittenLabel, window_->progressBar, window_->fileCountLabel}) {
+             window_->rewriteButton(), window_->settingsButton(), window_->checkAllButton(),
+             window_->rewrittenLabel(), window_->progressBar(), window_->fileCountLabel()}) {
         EXPECT_FALSE(DropAt(Window(), CentreOf(Window(), control), {file}))
             << control->objectName().toStdString();
     }
     EXPECT_FALSE(DropAt(Window(), QPoint(1, 1), {file}));
-    EXPECT_EQ(window_->fileList->count(), 0);
+    EXPECT_EQ(window_->fileList()->count(), 0);
 
     EXPECT_TRUE(
-        DropAt(Window(), CentreOf(Window(), window_->fileList), {dir_.Path("folder"), file}));
+        DropAt(Window(), CentreOf(Window(), window_->fileList()), {dir_.Path("folder"), file}));
     EXPECT_EQ(Listed(), (std::vector<std::string>{inFolder, file}));
 }
 
 TEST_F(BatchWindowTest, TheListTakesADropAsACopyNeverAsAMove) {
     const std::string file = Good("song.mp3");
-    const QPoint list = CentreOf(Window(), window_->fileList);
+    const QPoint list = CentreOf(Window(), window_->fileList());
 
     // A file manager deletes what it moved; the list only reads the paths.
     EXPECT_FALSE(DropAt(Window(), list, {file}, Qt::MoveAction));
-    EXPECT_EQ(window_->fileList->count(), 0);
+    EXPECT_EQ(window_->fileList()->count(), 0);
     Qt::DropAction taken = Qt::IgnoreAction;
     EXPECT_TRUE(DropAt(Window(), list, {file}, Qt::CopyAction | Qt::MoveAction, &taken));
     EXPECT_EQ(taken, Qt::CopyAction);
@@ -309,15 +357,15 @@ TEST_F(BatchWindowTest, TheListTakesADropAsACopyNeverAsAMove) {
 
 TEST_F(BatchWindowTest, TheSmallButtonsShowTheirBoxesAndSetEveryMark) {
     window_->settings().checkItems = false;
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList),
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()),
                        {dir_.Path("a.mp3"), dir_.Path("b.mp3")}));
-    EXPECT_FALSE(window_->checkAllButton->icon().pixmap(16, 16).isNull());
-    EXPECT_FALSE(window_->uncheckAllButton->icon().pixmap(16, 16).isNull());
+    EXPECT_FALSE(window_->checkAllButton()->icon().pixmap(16, 16).isNull());
+    EXPECT_FALSE(window_->uncheckAllButton()->icon().pixmap(16, 16).isNull());
 
-    QTest::mouseClick(window_->checkAllButton, Qt::LeftButton);
+    QTest::mouseClick(window_->checkAllButton(), Qt::LeftButton);
     EXPECT_TRUE(Checked(0));
     EXPECT_TRUE(Checked(1));
-    QTest::mouseClick(window_->uncheckAllButton, Qt::LeftButton);
+    QTest::mouseClick(window_->uncheckAllButton(), Qt::LeftButton);
     EXPECT_FALSE(Checked(0));
     EXPECT_FALSE(Checked(1));
 }
@@ -331,10 +379,10 @@ TEST_F(BatchWindowTest, TheColumnsShowEachFilesFlagsAndHealthAndSort) {
         "a.mp3",
         StreamBuilder().Frames(WithFlags(1, 0, 1, 1)).Frames(WithFlags(0, 0, 1, 1), 2).Bytes());
     const std::string text = dir_.Write("c.mp3", StreamBuilder().Text("no audio").Bytes());
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {plain, mixed, text}));
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), {plain, mixed, text}));
     ASSERT_TRUE(AllRead());
 
-    const QAbstractItemModel* shown = window_->fileList->model();
+    const QAbstractItemModel* shown = window_->fileList()->model();
     std::vector<QString> headers;
     for (int column = 0; column < shown->columnCount(); ++column)
         headers.push_back(shown->headerData(column, Qt::Horizontal).toString());
@@ -349,7 +397,7 @@ TEST_F(BatchWindowTest, TheColumnsShowEachFilesFlagsAndHealthAndSort) {
     EXPECT_EQ(Shown(), listed);
 
     // Private: unknown, No, Yes; then the other way; then as listed again.
-    QHeaderView* header = window_->fileList->header();
+    QHeaderView* header = window_->fileList()->header();
     const QPoint privateHeader(header->sectionViewportPosition(1) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, privateHeader);
     EXPECT_EQ(Shown(), (Rows{listed[2], listed[0], listed[1]}));
@@ -370,11 +418,11 @@ TEST_F(BatchWindowTest, OnlyFilesToChangeFollowsTheSettingsAndTheRewrite) {
     const std::string mixed = dir_.Write(
         "mixed.mp3",
         StreamBuilder().Frames(WithFlags(0, 0, 1, 0)).Frames(WithFlags(0, 0, 0, 0), 2).Bytes());
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {done, todo, mixed}));
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), {done, todo, mixed}));
     ASSERT_TRUE(AllRead());
 
-    window_->onlyToChangeButton->click();
-    EXPECT_TRUE(window_->onlyToChangeAction->isChecked());
+    window_->onlyToChangeButton()->click();
+    EXPECT_TRUE(window_->onlyToChangeAction()->isChecked());
     auto names = [this] {
         std::vector<QString> shown;
         for (const std::vector<QString>& row : Shown())
@@ -385,18 +433,18 @@ TEST_F(BatchWindowTest, OnlyFilesToChangeFollowsTheSettingsAndTheRewrite) {
     // Only the first frame: the mixed file's first frame holds the asked value.
     window_->settings().choices.firstFrameOnly = true;
     ModalDriver driver([](QWidget* modal) { modal->close(); });
-    window_->settingsButton->click();
+    window_->settingsButton()->click();
     EXPECT_EQ(names(), std::vector<QString>{"todo.mp3"});
     window_->settings().choices.firstFrameOnly = false;
-    window_->settingsButton->click();
+    window_->settingsButton()->click();
 
     // Hidden items are rewritten too: the check marks decide.
-    window_->onRewriteClicked();
+    window_->rewriteButton()->click();
     EXPECT_TRUE(Rewritten(todo));
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return window_->fileList->model()->rowCount() == 0; }, 20000));
-    window_->onlyToChangeButton->click();
-    EXPECT_EQ(window_->fileList->model()->rowCount(), 3);
+        QTest::qWaitFor([this] { return window_->fileList()->model()->rowCount() == 0; }, 20000));
+    window_->onlyToChangeButton()->click();
+    EXPECT_EQ(window_->fileList()->model()->rowCount(), 3);
     EXPECT_EQ(Shown()[1][3], "Yes");
 }
 
@@ -405,8 +453,8 @@ TEST_F(BatchWindowTest, OnlyFilesToChangeFollowsTheSettingsAndTheRewrite) {
 TEST_F(BatchWindowTest, DeleteRemovesTheSelectedItemsButNotDuringABatch) {
     const std::vector<std::string> paths{Good("a.mp3"), Good("b.mp3"), Good("c.mp3"),
                                          Good("d.mp3")};
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), paths));
-    FileCheckList* list = window_->fileList;
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), paths));
+    FileCheckList* list = window_->fileList();
     auto select = [list](std::initializer_list<int> rows) {
         list->clearSelection();
         for (int row : rows)
@@ -426,7 +474,7 @@ TEST_F(BatchWindowTest, DeleteRemovesTheSelectedItemsButNotDuringABatch) {
         listedDuringBatch = Listed().size();
     });
     window_->settings().removeItems = false;
-    window_->onRewriteClicked();
+    window_->rewriteButton()->click();
     EXPECT_EQ(listedDuringBatch, 2u);
     EXPECT_EQ(Listed().size(), 2u);
 }
@@ -435,9 +483,9 @@ TEST_F(BatchWindowTest, DeleteRemovesTheSelectedItemsButNotDuringABatch) {
 // Space once Tab has reached them, and tell a screen reader what they do.
 TEST_F(BatchWindowTest, TheListAndItsButtonsWorkByKeyboardAndAreNamed) {
     window_->settings().checkItems = false;
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList),
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()),
                        {dir_.Path("a.mp3"), dir_.Path("b.mp3"), dir_.Path("c.mp3")}));
-    FileCheckList* list = window_->fileList;
+    FileCheckList* list = window_->fileList();
     window_->activateWindow();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Home);
@@ -448,18 +496,18 @@ TEST_F(BatchWindowTest, TheListAndItsButtonsWorkByKeyboardAndAreNamed) {
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_FALSE(Checked(0) || Checked(1));
 
-    window_->checkAllButton->setFocus();
-    QTest::keyClick(window_->checkAllButton, Qt::Key_Space);
+    window_->checkAllButton()->setFocus();
+    QTest::keyClick(window_->checkAllButton(), Qt::Key_Space);
     EXPECT_TRUE(Checked(0) && Checked(1) && Checked(2));
-    window_->uncheckAllButton->setFocus();
-    QTest::keyClick(window_->uncheckAllButton, Qt::Key_Space);
+    window_->uncheckAllButton()->setFocus();
+    QTest::keyClick(window_->uncheckAllButton(), Qt::Key_Space);
     EXPECT_FALSE(Checked(0) || Checked(1) || Checked(2));
 
     EXPECT_EQ(list->accessibleName(), "Files");
-    EXPECT_EQ(window_->checkAllButton->accessibleName(), "Check all");
-    EXPECT_EQ(window_->uncheckAllButton->accessibleName(), "Uncheck all");
-    EXPECT_EQ(window_->onlyToChangeButton->accessibleName(), "Only files to change");
-    EXPECT_TRUE(window_->uncheckAllButton->toolTip().contains("stops"));
+    EXPECT_EQ(window_->checkAllButton()->accessibleName(), "Check all");
+    EXPECT_EQ(window_->uncheckAllButton()->accessibleName(), "Uncheck all");
+    EXPECT_EQ(window_->onlyToChangeButton()->accessibleName(), "Only files to change");
+    EXPECT_TRUE(window_->uncheckAllButton()->toolTip().contains("stops"));
     // The settings dialog's lists, named after the check boxes beside them.
     QStringList listNames;
     const auto* settingsDialog = window_->findChild<BatchSettingsDialog*>();
@@ -470,26 +518,28 @@ TEST_F(BatchWindowTest, TheListAndItsButtonsWorkByKeyboardAndAreNamed) {
     EXPECT_EQ(listNames, (QStringList{"Copyrighted", "Emphasis", "Original", "Private"}));
 }
 
-// The small buttons follow the list, so that the keyboard reaches them too.
-TEST_F(BatchWindowTest, TabMovesThroughSettingsBrowseFolderRewriteTheListAndItsButtons) {
+// The small buttons follow the list, so that the keyboard reaches them too;
+// Stop, which only a batch enables, stands after Rewrite.
+TEST_F(BatchWindowTest, TabMovesThroughTheCommandButtonsTheListAndItsButtons) {
     std::vector<QString> order;
-    QWidget* widget = window_->settingsButton;
+    QWidget* widget = window_->settingsButton();
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             order.push_back(widget->objectName());
         widget = widget->nextInFocusChain();
-    } while (widget != window_->settingsButton);
-    EXPECT_EQ(order, (std::vector<QString>{"settingsButton", "browseButton", "folderButton",
-                                           "rewriteButton", "fileList", "checkAllButton",
-                                           "uncheckAllButton", "onlyToChangeButton"}));
+    } while (widget != window_->settingsButton());
+    EXPECT_EQ(order,
+              (std::vector<QString>{"settingsButton", "browseButton", "folderButton",
+                                    "rewriteButton", "stopButton", "fileList", "checkAllButton",
+                                    "uncheckAllButton", "onlyToChangeButton"}));
 }
 
 TEST_F(BatchWindowTest, BrowseStartsInTheInitialFolderAndAddsWhatIsNotListed) {
     const std::string a = Good("a.mp3");
     const std::string b = Good("b.mp2");
     const std::string root = std::filesystem::path(dir_.Path("")).parent_path().string();
-    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList), {a}));
-    window_->fileList->setCheckedAt(0, false);
+    ASSERT_TRUE(DropAt(Window(), CentreOf(Window(), window_->fileList()), {a}));
+    window_->fileList()->setCheckedAt(0, false);
     window_->settings().initialFolder = root;
 
     QString title;
@@ -513,7 +563,7 @@ TEST_F(BatchWindowTest, BrowseStartsInTheInitialFolderAndAddsWhatIsNotListed) {
         names->setText("\"b.mp2\" \"a.mp3\"");
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
     });
-    QTest::mouseClick(window_->browseButton, Qt::LeftButton);
+    QTest::mouseClick(window_->browseButton(), Qt::LeftButton);
 
     EXPECT_EQ(driver.Count(), 1);
     EXPECT_EQ(title, "Select MPEG/Audio files you want to change flags.");
@@ -549,18 +599,17 @@ TEST_F(BatchWindowTest, FolderAsksForAFolderAndListsItsSupportedFiles) {
         dialog->setDirectory(QString::fromStdString(dir_.Path("album")));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
     });
-    QTest::mouseClick(window_->folderButton, Qt::LeftButton);
+    QTest::mouseClick(window_->folderButton(), Qt::LeftButton);
 
     EXPECT_EQ(title, "Select a folder.");
     std::vector<std::string> listed = Listed();
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{deep, top}));
-    EXPECT_TRUE(window_->browseButton->isEnabled());
-    EXPECT_EQ(window_->fileCountLabel->text(), "0 Files");
+    EXPECT_TRUE(window_->browseButton()->isEnabled());
+    EXPECT_EQ(window_->fileCountLabel()->text(), "2 Files");
 }
 
 TEST_F(BatchWindowTest, TheWindowFrameFollowsItsDesign) {
-    EXPECT_EQ(window_->minimumSize(), QSize(300, 200));
     const Qt::WindowFlags flags = window_->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
@@ -572,40 +621,72 @@ TEST_F(BatchWindowTest, TheWindowFrameFollowsItsDesign) {
         const QRect at(control->mapTo(Window(), QPoint(0, 0)), control->size());
         return QSize(window_->width() - at.right(), window_->height() - at.bottom());
     };
-    const QSize rewrite = distance(window_->rewriteButton);
-    const QSize settings = distance(window_->settingsButton);
-    const QSize list = window_->fileList->size();
-    const int bar = window_->progressBar->width();
+    const QSize rewrite = distance(window_->rewriteButton());
+    const QSize settings = distance(window_->settingsButton());
+    const QSize list = window_->fileList()->size();
+    const int bar = window_->progressBar()->width();
     window_->resize(window_->width() + 100, window_->height() + 150);
     QApplication::processEvents();
-    EXPECT_EQ(distance(window_->rewriteButton), rewrite);
-    EXPECT_EQ(distance(window_->settingsButton), settings);
-    EXPECT_EQ(window_->fileList->size(), list + QSize(100, 150));
-    EXPECT_EQ(window_->progressBar->width(), bar + 100);
+    EXPECT_EQ(distance(window_->rewriteButton()), rewrite);
+    EXPECT_EQ(distance(window_->settingsButton()), settings);
+    EXPECT_EQ(window_->fileList()->size(), list + QSize(100, 150));
+    EXPECT_EQ(window_->progressBar()->width(), bar + 100);
+}
+
+// The designed least size, or what the controls need in a larger font: at
+// the least size every text shows whole and the button column stays above
+// the progress row.
+TEST_F(BatchWindowTest, AtItsLeastSizeEveryControlShowsWhole) {
+    for (int pixels : {12, 16, 24}) {
+        SCOPED_TRACE(pixels);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(pixels);
+        window_->setFont(font);
+        window_->resize(1, 1);
+        QApplication::processEvents();
+        EXPECT_GE(window_->width(), 300);
+        EXPECT_GE(window_->height(), 200);
+        const QRect inside = window_->rect();
+        const auto place = [this](QWidget* control) {
+            return QRect(control->mapTo(Window(), QPoint(0, 0)), control->size());
+        };
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 window_->settingsButton(), window_->browseButton(), window_->folderButton(),
+                 window_->rewriteButton(), window_->stopButton(), window_->checkAllButton(),
+                 window_->rewrittenLabel(), window_->runningNumberLabel(), window_->slashLabel(),
+                 window_->fileCountLabel()}) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(inside.contains(place(control)));
+            EXPECT_GE(control->width(), control->minimumSizeHint().width());
+            EXPECT_GE(control->height(), control->minimumSizeHint().height());
+        }
+        EXPECT_LT(place(window_->stopButton()).bottom(), place(window_->progressBar()).top());
+        EXPECT_GT(window_->fileList()->width(), 0);
+    }
 }
 
 TEST_F(BatchWindowTest, EnterAndEscapeInTheListPressNoButtonAndKeepTheWindow) {
     int clicks = 0;
     QObject counting; // ends the connections with the test
-    for (QPushButton* button : {window_->settingsButton, window_->browseButton,
-                                window_->folderButton, window_->rewriteButton})
+    for (QPushButton* button : {window_->settingsButton(), window_->browseButton(),
+                                window_->folderButton(), window_->rewriteButton()})
         QObject::connect(button, &QPushButton::clicked, &counting, [&clicks] { ++clicks; });
     ModalDriver driver([](QWidget* modal) { modal->close(); });
 
     window_->activateWindow();
-    window_->fileList->setFocus();
-    QTest::keyClick(window_->fileList, Qt::Key_Return);
-    QTest::keyClick(window_->fileList, Qt::Key_Enter);
+    window_->fileList()->setFocus();
+    QTest::keyClick(window_->fileList(), Qt::Key_Return);
+    QTest::keyClick(window_->fileList(), Qt::Key_Enter);
     // Esc would lose the gathered list with the window.
-    QTest::keyClick(window_->fileList, Qt::Key_Escape);
-    QTest::keyClick(window_->settingsButton, Qt::Key_Escape);
+    QTest::keyClick(window_->fileList(), Qt::Key_Escape);
+    QTest::keyClick(window_->settingsButton(), Qt::Key_Escape);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(driver.Count(), 0);
     EXPECT_TRUE(window_->isVisible());
 
     // A push button with the focus still takes Enter.
-    window_->settingsButton->setFocus();
-    QTest::keyClick(window_->settingsButton, Qt::Key_Return);
+    window_->settingsButton()->setFocus();
+    QTest::keyClick(window_->settingsButton(), Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
@@ -48,7 +49,7 @@ class MainWindowTest : public ::testing::Test {
 
     int ExpectedHeight() const {
         return mainWindow->menuBar()->sizeHint().height() +
-               mainWindow->toolArea->heightForWidth(mainWindow->toolArea->width());
+               mainWindow->toolArea()->heightForWidth(mainWindow->toolArea()->width());
     }
 
     std::unique_ptr<MainWindow> window;
@@ -65,10 +66,10 @@ QColor BackgroundOf(QWidget* list) {
 
 TEST_F(MainWindowTest, TheCommandLineFileIsOpenWhenTheWindowIsFirstShown) {
     ShowWith({song});
-    EXPECT_EQ(mainWindow->pathField->text().toStdString(), song);
-    EXPECT_TRUE(mainWindow->saveAction->isEnabled());
-    for (QComboBox* list : {mainWindow->privateList, mainWindow->originalList,
-                            mainWindow->copyrightList, mainWindow->emphasisList}) {
+    EXPECT_EQ(mainWindow->pathField()->text().toStdString(), song);
+    EXPECT_TRUE(mainWindow->saveAction()->isEnabled());
+    for (QComboBox* list : {mainWindow->privateList(), mainWindow->originalList(),
+                            mainWindow->copyrightList(), mainWindow->emphasisList()}) {
         EXPECT_TRUE(list->isEnabled());
         EXPECT_EQ(list->currentIndex(), 0);
     }
@@ -76,16 +77,16 @@ TEST_F(MainWindowTest, TheCommandLineFileIsOpenWhenTheWindowIsFirstShown) {
 
 TEST_F(MainWindowTest, PickingInAListColoursIt) {
     ShowWith({song});
-    mainWindow->privateList->setFocus();
-    QTest::keyClick(mainWindow->privateList, Qt::Key_Down);
-    mainWindow->copyrightList->setFocus();
-    QTest::keyClick(mainWindow->copyrightList, Qt::Key_Down);
+    mainWindow->privateList()->setFocus();
+    QTest::keyClick(mainWindow->privateList(), Qt::Key_Down);
+    mainWindow->copyrightList()->setFocus();
+    QTest::keyClick(mainWindow->copyrightList(), Qt::Key_Down);
 
     EXPECT_TRUE(mainWindow->modified());
-    EXPECT_EQ(mainWindow->privateList->currentText(), "Yes");
-    EXPECT_EQ(BackgroundOf(mainWindow->privateList), QColor(255, 0, 0));
-    EXPECT_EQ(BackgroundOf(mainWindow->copyrightList), QColor(255, 255, 0));
-    EXPECT_EQ(BackgroundOf(mainWindow->originalList), QColor(255, 255, 255));
+    EXPECT_EQ(mainWindow->privateList()->currentText(), "Yes");
+    EXPECT_EQ(BackgroundOf(mainWindow->privateList()), QColor(255, 0, 0));
+    EXPECT_EQ(BackgroundOf(mainWindow->copyrightList()), QColor(255, 255, 0));
+    EXPECT_EQ(BackgroundOf(mainWindow->originalList()), QColor(255, 255, 255));
 }
 
 // How far apart two colours are, channel by channel.
@@ -96,7 +97,7 @@ int Distance(const QColor& a, const QColor& b) {
 
 TEST_F(MainWindowTest, AMarkedListsDropDownKeepsItsHighlight) {
     ShowWith({song});
-    QComboBox* list = mainWindow->originalList;
+    QComboBox* list = mainWindow->originalList();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down); // a yellow mark
     ASSERT_EQ(BackgroundOf(list), QColor(255, 255, 0));
@@ -132,18 +133,18 @@ TEST_F(MainWindowTest, MarksAndTheNormalLookReadUnderADarkPalette) {
     window = std::make_unique<MainWindow>();
     mainWindow = window.get();
     ShowWith({song});
-    mainWindow->privateList->setFocus();
-    QTest::keyClick(mainWindow->privateList, Qt::Key_Down); // red
-    mainWindow->copyrightList->setFocus();
-    QTest::keyClick(mainWindow->copyrightList, Qt::Key_Down); // yellow
+    mainWindow->privateList()->setFocus();
+    QTest::keyClick(mainWindow->privateList(), Qt::Key_Down); // red
+    mainWindow->copyrightList()->setFocus();
+    QTest::keyClick(mainWindow->copyrightList(), Qt::Key_Down); // yellow
 
     const struct {
         QComboBox* list;
         QColor background;
     } cases[] = {
-        {mainWindow->privateList, QColor(255, 0, 0)},
-        {mainWindow->copyrightList, QColor(255, 255, 0)},
-        {mainWindow->originalList, dark.color(QPalette::Base)},
+        {mainWindow->privateList(), QColor(255, 0, 0)},
+        {mainWindow->copyrightList(), QColor(255, 255, 0)},
+        {mainWindow->originalList(), dark.color(QPalette::Base)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list->objectName().toStdString());
@@ -169,14 +170,14 @@ TEST_F(MainWindowTest, TheToolBarIconsReadOnLightAndDarkBars) {
         window = std::make_unique<MainWindow>();
         mainWindow = window.get();
         ShowWith({song});
-        for (QAction* action : {mainWindow->openAction, mainWindow->saveAction,
-                                mainWindow->fontAction, mainWindow->frameAction}) {
+        for (QAction* action : {mainWindow->openAction(), mainWindow->saveAction(),
+                                mainWindow->fontAction(), mainWindow->frameAction()}) {
             SCOPED_TRACE(action->objectName().toStdString() + " on " +
                          palette.color(QPalette::Window).name().toStdString());
-            QWidget* button = mainWindow->toolBar->widgetForAction(action);
+            QWidget* button = mainWindow->toolBar()->widgetForAction(action);
             const QImage image = button->grab().toImage();
             const QColor bar = image.pixelColor(1, 1);
-            QRect icon(QPoint(0, 0), mainWindow->toolBar->iconSize());
+            QRect icon(QPoint(0, 0), mainWindow->toolBar()->iconSize());
             icon.moveCenter(QRect(QPoint(0, 0), image.size()).center());
             int shown = 0;
             int readable = 0;
@@ -196,15 +197,15 @@ TEST_F(MainWindowTest, TheToolBarIconsReadOnLightAndDarkBars) {
 
 TEST_F(MainWindowTest, TheWheelChangesOnlyAFocusedList) {
     ShowWith({song});
-    QComboBox* list = mainWindow->emphasisList;
+    QComboBox* list = mainWindow->emphasisList();
     const auto wheelDown = [list] {
         const QPointF centre = QRectF(list->rect()).center();
         QWheelEvent wheel(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(list, &wheel);
     };
-    mainWindow->pathField->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->pathField->hasFocus(); }));
+    mainWindow->pathField()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->pathField()->hasFocus(); }));
     wheelDown();
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_FALSE(mainWindow->modified());
@@ -222,9 +223,9 @@ TEST_F(MainWindowTest, ThePathFieldAndTheListsAreNamedAfterTheirTexts) {
         QWidget* control;
         const char* name;
     } cases[] = {
-        {mainWindow->pathField, "Path"},        {mainWindow->privateList, "Private"},
-        {mainWindow->originalList, "Original"}, {mainWindow->copyrightList, "Copyrighted"},
-        {mainWindow->emphasisList, "Emphasis"},
+        {mainWindow->pathField(), "Path"},        {mainWindow->privateList(), "Private"},
+        {mainWindow->originalList(), "Original"}, {mainWindow->copyrightList(), "Copyrighted"},
+        {mainWindow->emphasisList(), "Emphasis"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.control);
@@ -247,12 +248,12 @@ TEST_F(MainWindowTest, TheFlagListsShowTheirWidestItemsInTheFontTheyGet) {
         window = std::make_unique<MainWindow>();
         mainWindow = window.get();
         ShowWith({song});
-        for (QComboBox* list : {mainWindow->privateList, mainWindow->originalList,
-                                mainWindow->copyrightList, mainWindow->emphasisList}) {
+        for (QComboBox* list : {mainWindow->privateList(), mainWindow->originalList(),
+                                mainWindow->copyrightList(), mainWindow->emphasisList()}) {
             ExpectEveryItemFits(list);
         }
         // The four lists still share one row.
-        ToolArea* bar = mainWindow->toolArea;
+        ToolArea* bar = mainWindow->toolArea();
         EXPECT_EQ(bar->bandRect(bar->positionOfBand(5)).y(),
                   bar->bandRect(bar->positionOfBand(2)).y());
         mainWindow->close();
@@ -273,7 +274,8 @@ TEST_F(MainWindowTest, ADropOpensTheFirstFile) {
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(mainWindow, &drop);
 
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !mainWindow->pathField->text().isEmpty(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !mainWindow->pathField()->text().isEmpty(); }, 2000));
     EXPECT_EQ(mainWindow->fileName(), song);
 }
 
@@ -304,10 +306,10 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActions) {
         QAction* action;
         const char* keys;
     } cases[] = {
-        {mainWindow->openAction, "Ctrl+O"},     {mainWindow->saveAction, "Ctrl+S"},
-        {mainWindow->multipleAction, "Ctrl+M"}, {mainWindow->fontAction, "Ctrl+F"},
-        {mainWindow->frameAction, "Ctrl+R"},    {mainWindow->timeStampAction, "Ctrl+T"},
-        {mainWindow->exitAction, "Ctrl+X"},
+        {mainWindow->openAction(), "Ctrl+O"},     {mainWindow->saveAction(), "Ctrl+S"},
+        {mainWindow->multipleAction(), "Ctrl+M"}, {mainWindow->fontAction(), "Ctrl+F"},
+        {mainWindow->frameAction(), "Ctrl+R"},    {mainWindow->timeStampAction(), "Ctrl+T"},
+        {mainWindow->exitAction(), "Ctrl+X"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -325,7 +327,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActions) {
 
 TEST_F(MainWindowTest, HeightFollowsTheToolAreaWhenABandGetsARowOfItsOwn) {
     ShowWith({});
-    ToolArea* bar = mainWindow->toolArea;
+    ToolArea* bar = mainWindow->toolArea();
     const int before = mainWindow->height();
     EXPECT_EQ(before, ExpectedHeight());
 
@@ -350,7 +352,7 @@ TEST_F(MainWindowTest, TheOpenDialogShowsSupportedFilesWhateverTheirCaseAndOpens
     dir.Write("music/b.wav", {});
     dir.Write("music/notes.txt", {});
     // Native dialogs of some desktops match the patterns letter case and all.
-    EXPECT_TRUE(mainWindow->openDialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_TRUE(mainWindow->openDialog()->testOption(QFileDialog::DontUseNativeDialog));
     ShowWith({});
     mainWindow->setInitialFolder(music);
 
@@ -377,14 +379,14 @@ TEST_F(MainWindowTest, TheOpenDialogShowsSupportedFilesWhateverTheirCaseAndOpens
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText("SONG.MP3");
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its own
     });
-    mainWindow->openAction->trigger();
+    mainWindow->openAction()->trigger();
 
     listed.sort(Qt::CaseInsensitive);
     EXPECT_EQ(listed, (QStringList{"b.wav", "SONG.MP3"}));
     EXPECT_EQ(startFolder.toStdString(), music);
     EXPECT_EQ(mainWindow->fileName(), music + "/SONG.MP3");
     EXPECT_EQ(mainWindow->initialFolder(), music);
-    EXPECT_TRUE(mainWindow->privateList->isEnabled());
+    EXPECT_TRUE(mainWindow->privateList()->isEnabled());
 }
 
 // With no setting yet the open dialog starts where music is kept: the
@@ -421,8 +423,8 @@ TEST_F(MainWindowTest, WithNoSettingTheOpenDialogStartsInTheMusicFolderOrHome) {
 
 TEST_F(MainWindowTest, WindowCommandsLeaveTheOpenFileAndItsChangesAlone) {
     ShowWith({song});
-    mainWindow->privateList->setFocus();
-    QTest::keyClick(mainWindow->privateList, Qt::Key_Down);
+    mainWindow->privateList()->setFocus();
+    QTest::keyClick(mainWindow->privateList(), Qt::Key_Down);
     ASSERT_TRUE(mainWindow->modified());
 
     int multipleRuns = 0;
@@ -432,16 +434,58 @@ TEST_F(MainWindowTest, WindowCommandsLeaveTheOpenFileAndItsChangesAlone) {
         shown.push_back(modal->objectName().toStdString());
         modal->close();
     });
-    for (QAction* command : {mainWindow->multipleAction, mainWindow->frameAction,
-                             mainWindow->timeStampAction, mainWindow->aboutAction})
+    for (QAction* command : {mainWindow->multipleAction(), mainWindow->frameAction(),
+                             mainWindow->timeStampAction(), mainWindow->aboutAction()})
         command->trigger();
 
     EXPECT_EQ(multipleRuns, 1);
     EXPECT_EQ(shown, (std::vector<std::string>{"frameScopeDialog", "timeStampDialog", "aboutBox"}));
     EXPECT_EQ(mainWindow->fileName(), song);
     EXPECT_TRUE(mainWindow->modified());
-    EXPECT_EQ(mainWindow->privateList->currentIndex(), 1);
-    EXPECT_EQ(BackgroundOf(mainWindow->privateList), QColor(255, 0, 0));
+    EXPECT_EQ(mainWindow->privateList()->currentIndex(), 1);
+    EXPECT_EQ(BackgroundOf(mainWindow->privateList()), QColor(255, 0, 0));
+}
+
+// The title names the open file and marks it while changes wait (Qt's [*]).
+TEST_F(MainWindowTest, TheTitleNamesTheOpenFileAndMarksUnsavedChanges) {
+    EXPECT_EQ(mainWindow->windowTitle(), "Velmora");
+    ShowWith({song});
+    EXPECT_EQ(mainWindow->windowTitle(), "song.mp3[*] - Velmora");
+    EXPECT_FALSE(mainWindow->isWindowModified());
+    mainWindow->privateList()->setFocus();
+    QTest::keyClick(mainWindow->privateList(), Qt::Key_Down);
+    EXPECT_TRUE(mainWindow->isWindowModified());
+
+    ModalDriver answer([](QWidget* modal) { QTest::keyClick(KeyTarget(modal), Qt::Key_Return); });
+    mainWindow->saveAction()->trigger();
+    EXPECT_FALSE(mainWindow->isWindowModified());
+    mainWindow->openDroppedFiles({dir.Path("missing.mp3")});
+    EXPECT_EQ(answer.Count(), 2) << "the Save question, then Cannot Open";
+    EXPECT_EQ(mainWindow->windowTitle(), "Velmora");
+}
+
+// File > Open Recent offers the files opened, newest first, numbered, each
+// as its whole path; picking one opens it.
+TEST_F(MainWindowTest, OpenRecentOffersTheFilesOpenedAndOpensThePick) {
+    auto* fileMenu = qobject_cast<QMenu*>(mainWindow->recentMenu()->parentWidget());
+    ASSERT_NE(fileMenu, nullptr);
+    ShowWith({});
+    emit fileMenu->aboutToShow();
+    EXPECT_FALSE(mainWindow->recentMenu()->isEnabled());
+
+    const std::string other = dir.Write("R&B.mp3", StreamBuilder().Frames(FrameSpec{}, 3).Bytes());
+    mainWindow->openDroppedFiles({song});
+    mainWindow->openDroppedFiles({other});
+    emit fileMenu->aboutToShow();
+    EXPECT_TRUE(mainWindow->recentMenu()->isEnabled());
+    const QList<QAction*> offered = mainWindow->recentMenu()->actions();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0]->text().toStdString(), "&1 " + dir.Path("R&&B.mp3"));
+    EXPECT_EQ(offered[1]->text().toStdString(), "&2 " + song);
+
+    offered[1]->trigger();
+    EXPECT_EQ(mainWindow->fileName(), song);
+    EXPECT_EQ(mainWindow->pathField()->text().toStdString(), song);
 }
 
 TEST(ApplicationIcon, TheWindowIconIsBuiltIn) {

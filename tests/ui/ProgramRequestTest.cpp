@@ -11,7 +11,7 @@ namespace {
 
 using velmora::ProgramRequest;
 
-TEST(ProgramRequest, HelpAndVersionWinOverAFileAndAnythingElseRuns) {
+TEST(ProgramRequest, HelpAndVersionWinOverAFileAndAnUnknownOptionIsAMistake) {
     const struct {
         std::vector<std::string> arguments;
         ProgramRequest request;
@@ -25,12 +25,25 @@ TEST(ProgramRequest, HelpAndVersionWinOverAFileAndAnythingElseRuns) {
         {{"--version", "--help"}, ProgramRequest::Help},
         {{"--version"}, ProgramRequest::Version},
         {{"song.mp3", "--version"}, ProgramRequest::Version},
-        {{"--helpful.mp3"}, ProgramRequest::Run},
+        // Qt's own options, with their values, are no mistake.
+        {{"-style", "fusion", "--reverse", "-style=fusion", "song.mp3"}, ProgramRequest::Run},
+        {{"--platform", "xcb", "-qwindowtitle", "--bogus"}, ProgramRequest::Run},
+        {{"--bogus"}, ProgramRequest::Usage},
+        {{"song.mp3", "-x"}, ProgramRequest::Usage},
+        {{"--helpful.mp3"}, ProgramRequest::Usage},
+        {{"--platform=xcb"}, ProgramRequest::Usage},
+        {{"--bogus", "--help"}, ProgramRequest::Help},
+        // After "--" everything is a file; a lone "-" is one too.
+        {{"--", "--help", "-x.mp3"}, ProgramRequest::Run},
+        {{"-"}, ProgramRequest::Run},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         EXPECT_EQ(velmora::RequestOf(c.arguments), c.request);
     }
+    EXPECT_EQ(velmora::UnknownOption({"-style", "-x", "-y"}), "-y");
+    EXPECT_EQ(velmora::FilesOf({"--", "-x.mp3"}), std::vector<std::string>{"-x.mp3"});
+    EXPECT_EQ(velmora::FilesOf({"a.mp3", "--", "--"}), (std::vector<std::string>{"a.mp3", "--"}));
     EXPECT_NE(velmora::HelpText().find("velmora-cli"), std::string::npos);
     EXPECT_NE(velmora::NoDisplayText().find("velmora-cli"), std::string::npos);
 }

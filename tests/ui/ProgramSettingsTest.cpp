@@ -42,15 +42,15 @@ BatchSettingsDialog* BatchDialog() {
 
 std::vector<int> BandOrder() {
     std::vector<int> order;
-    for (int position = 0; position < Main()->toolArea->bandCount(); ++position)
-        order.push_back(Main()->toolArea->bandIdAt(position));
+    for (int position = 0; position < Main()->toolArea()->bandCount(); ++position)
+        order.push_back(Main()->toolArea()->bandIdAt(position));
     return order;
 }
 
 std::vector<int> BandWidths() {
     std::vector<int> widths;
-    for (int position = 0; position < Main()->toolArea->bandCount(); ++position)
-        widths.push_back(Main()->toolArea->bandWidth(position));
+    for (int position = 0; position < Main()->toolArea()->bandCount(); ++position)
+        widths.push_back(Main()->toolArea()->bandWidth(position));
     return widths;
 }
 
@@ -70,8 +70,11 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
     const std::string programPath = ExecutablePath();
     SetExecutablePathForTests(folder.Path("velmora"));
 
+    const std::string song = folder.Write(
+        "song.mp3", testsupport::StreamBuilder().Frames(testsupport::FrameSpec{}, 3).Bytes());
     std::vector<int> widths;
-    RunProgramWith([&widths] {
+    RunProgramWith([&widths, &song] {
+        Main()->openDroppedFiles({song});
         EXPECT_TRUE(Main()->firstFrameOnly());
         EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
         EXPECT_EQ(ExecWith(*FrameDialog(),
@@ -81,9 +84,9 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
                            }),
                   1);
         // The "Emphasis :" band moved to the front of its row, taking its start.
-        Main()->toolArea->moveBand(5, 2);
-        Main()->toolArea->setBandBreak(2, true);
-        Main()->toolArea->setBandBreak(3, false);
+        Main()->toolArea()->moveBand(5, 2);
+        Main()->toolArea()->setBandBreak(2, true);
+        Main()->toolArea()->setBandBreak(3, false);
         widths = BandWidths();
 
         // The multiple-file window keeps its own group, saved when it closes.
@@ -100,14 +103,17 @@ TEST(ProgramSettings, SettingsChangedInOneRunComeBackAtTheNextStart) {
     });
     ASSERT_TRUE(std::filesystem::exists(folder.Path("velmora.ini")));
 
-    RunProgramWith([&widths] {
+    RunProgramWith([&widths, &song] {
+        const QList<QAction*> recent = Main()->recentMenu()->actions();
+        ASSERT_EQ(recent.size(), 1);
+        EXPECT_EQ(recent[0]->text().toStdString(), "&1 " + song);
         EXPECT_FALSE(Main()->firstFrameOnly());
         EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 5, 2, 3, 4}));
         EXPECT_EQ(BandWidths(), widths);
         EXPECT_FALSE(Batch()->settings().subFolders);
         EXPECT_TRUE(Batch()->settings().checkItems);
-        EXPECT_TRUE(Main()->toolArea->bandBreak(2));
-        EXPECT_FALSE(Main()->toolArea->bandBreak(3));
+        EXPECT_TRUE(Main()->toolArea()->bandBreak(2));
+        EXPECT_FALSE(Main()->toolArea()->bandBreak(3));
         EXPECT_EQ(ExecWith(*FrameDialog(),
                            [] { EXPECT_TRUE(FrameDialog()->allFramesButton()->isChecked()); }),
                   -1);
@@ -195,15 +201,15 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
     };
     QString family;
     RunProgramWith([&] {
-        EXPECT_EQ(Main()->pathField->font().pixelSize(), 13);
+        EXPECT_EQ(Main()->pathField()->font().pixelSize(), 13);
         answerFontDialog(false);
-        Main()->fontAction->trigger();
-        EXPECT_EQ(Main()->pathField->font().pixelSize(), 13);
-        EXPECT_FALSE(Main()->pathField->font().bold());
+        Main()->fontAction()->trigger();
+        EXPECT_EQ(Main()->pathField()->font().pixelSize(), 13);
+        EXPECT_FALSE(Main()->pathField()->font().bold());
         answerFontDialog(true);
-        Main()->fontAction->trigger();
-        family = Main()->pathField->font().family();
-        EXPECT_TRUE(Main()->pathField->font().bold());
+        Main()->fontAction()->trigger();
+        family = Main()->pathField()->font().family();
+        EXPECT_TRUE(Main()->pathField()->font().bold());
     });
 
     IniFile store(folder.Path("velmora.ini"));
@@ -211,10 +217,10 @@ TEST(ProgramSettings, TheFontCommandsChoiceIsStoredWhenTheMainWindowCloses) {
     EXPECT_EQ(store.ReadInteger("Font", "Size", 0), 12);
     EXPECT_TRUE(store.ReadBool("Font\\Style", "IsBold", false));
     RunProgramWith([&] {
-        EXPECT_EQ(Main()->pathField->font().family(), family);
-        EXPECT_TRUE(Main()->pathField->font().bold());
-        EXPECT_EQ(Main()->pathField->font().pixelSize(),
-                  12 * Main()->pathField->logicalDpiY() / 72);
+        EXPECT_EQ(Main()->pathField()->font().family(), family);
+        EXPECT_TRUE(Main()->pathField()->font().bold());
+        EXPECT_EQ(Main()->pathField()->font().pixelSize(),
+                  12 * Main()->pathField()->logicalDpiY() / 72);
     });
     SetExecutablePathForTests(programPath);
 }
@@ -234,8 +240,8 @@ TEST(ProgramSettings, ACloseForASignalBeginsNoFileAndSavesBothGroups) {
     Main()->setCommandLine({opened});
     Main()->show();
     QTest::qWait(20); // the tail of the first showing opens the file
-    Main()->privateList->setFocus();
-    QTest::keyClick(Main()->privateList, Qt::Key_Down);
+    Main()->privateList()->setFocus();
+    QTest::keyClick(Main()->privateList(), Qt::Key_Down);
     ASSERT_TRUE(Main()->modified());
 
     bool batchVisibleAfterSignal = false;
@@ -246,7 +252,7 @@ TEST(ProgramSettings, ACloseForASignalBeginsNoFileAndSavesBothGroups) {
             windows->closeForSignal();
             batchVisibleAfterSignal = Batch()->isVisible();
         });
-        Batch()->onRewriteClicked();
+        Batch()->rewriteButton()->click();
     });
 
     EXPECT_TRUE(batchVisibleAfterSignal) << "closed in the middle of the batch";

@@ -256,28 +256,41 @@ TEST(MultiSettingDialogGui, ItsFixedPlaceIsMovedOntoTheScreen) {
     }
 }
 
-TEST(MultiSettingDialogGui, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
+TEST(MultiSettingDialogGui, EnterIsOKUnlessOnCancelAndEscIsCancel) {
     BatchSettings settings;
     BatchSettingsDialog dialog(settings);
+    // Enter in a check box, and in a list whose drop-down is closed, is OK.
     EXPECT_EQ(ExecWith(dialog,
                        [&] {
                            dialog.noErrorPromptBox()->setChecked(true);
-                           QTest::keyClick(&dialog, Qt::Key_Escape);
-                           EXPECT_TRUE(dialog.isVisible());
                            dialog.removeItemsBox()->setFocus();
                            QTest::keyClick(dialog.removeItemsBox(), Qt::Key_Return);
-                           EXPECT_TRUE(dialog.isVisible());
+                       }),
+              1);
+    EXPECT_TRUE(settings.noErrorPrompt);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           dialog.privateBox()->setChecked(true);
+                           dialog.privateList()->setFocus();
+                           QTest::keyClick(dialog.privateList(), Qt::Key_Return);
+                       }),
+              1);
+    EXPECT_TRUE(settings.choices.setPrivate);
+    // Esc, and Enter on Cancel, change nothing.
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           dialog.noErrorPromptBox()->setChecked(false);
+                           QTest::keyClick(dialog.noErrorPromptBox(), Qt::Key_Escape);
+                       }),
+              2);
+    EXPECT_EQ(ExecWith(dialog,
+                       [&] {
+                           dialog.noErrorPromptBox()->setChecked(false);
                            dialog.cancelButton()->setFocus();
                            QTest::keyClick(dialog.cancelButton(), Qt::Key_Return);
                        }),
               2);
-    EXPECT_FALSE(settings.noErrorPrompt);
-    EXPECT_EQ(ExecWith(dialog,
-                       [&] {
-                           EXPECT_FALSE(dialog.noErrorPromptBox()->isChecked());
-                           dialog.close();
-                       }),
-              2);
+    EXPECT_TRUE(settings.noErrorPrompt);
 }
 
 TEST(PathFieldFontGui, TheFontCommandChangesTheFieldOnlyOnOK) {

@@ -50,6 +50,9 @@ int RunProgram(int argc, char** argv) {
     case ProgramRequest::Version:
         std::cout << VersionText();
         return 0;
+    case ProgramRequest::Usage:
+        std::cerr << UnknownOptionText(UnknownOption(given)) << HelpText();
+        return 2;
     case ProgramRequest::Run:
         break;
     }
@@ -73,7 +76,8 @@ int RunProgram(int argc, char** argv) {
             Application::exit(128 + signal);
         });
         // Raw bytes, so that a path that is not valid UTF-8 still opens.
-        windows->mainWindow().setCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        windows->mainWindow().setCommandLine(
+            FilesOf(std::vector<std::string>(argv + 1, argv + argc)));
         windows->mainWindow().show();
         status = Application::exec();
     } catch (const std::exception& error) {

@@ -3,7 +3,8 @@
 
 namespace velmora {
 
-// The program: --help and --version answered on the terminal; then, given a
+// The program: --help and --version answered on the terminal, an unknown
+// option with the usage on standard error and 2; then, given a
 // display, the application object, the windows, the main window shown with
 // the command line, the main loop, and 0, also after an error, or 128 + the
 // signal when SIGINT, SIGTERM or SIGHUP closed it. Without a display it says

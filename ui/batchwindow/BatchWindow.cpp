@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -64,6 +65,9 @@ QAction* ListAction(QObject* owner, const char* name, const char* text, const ch
     return action;
 }
 
+constexpr int kLeastWidth = 300;
+constexpr int kLeastHeight = 200;
+
 QLabel* CounterLabel(const char* name, const char* text) {
     auto* label = new QLabel(text);
     label->setObjectName(name);
@@ -82,11 +86,10 @@ BatchWindow::BatchWindow(std::function<TextLook()> listLook, QWidget* parent)
     // A system menu and a close box; no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(300, 200);
     resize(470, 200);
     findingsTimer_ = new QTimer(this);
     findingsTimer_->setSingleShot(true);
-    findingsTimer_->setInterval(25);
+    findingsTimer_->setInterval(10);
     connect(findingsTimer_, &QTimer::timeout, this, [this] { browser_.ShowFindings(); });
     createActions();
     createControls();
@@ -102,92 +105,106 @@ BatchWindow::~BatchWindow() {
 }
 
 void BatchWindow::createActions() {
-    removeAction = ListAction(this, "removeAction", "Remove from the list", nullptr,
-                              "Takes the selected files off the list");
-    removeAction->setShortcut(QKeySequence::Delete);
-    removeAction->setShortcutContext(Qt::WidgetShortcut);
-    checkAllAction =
+    removeAction_ = ListAction(this, "removeAction", "Remove from the list", nullptr,
+                               "Takes the selected files off the list");
+    removeAction_->setShortcut(QKeySequence::Delete);
+    removeAction_->setShortcutContext(Qt::WidgetShortcut);
+    checkAllAction_ =
         ListAction(this, "checkAllAction", "Check all", ":/multiple/checkall.svg", "Check all");
-    uncheckAllAction =
+    uncheckAllAction_ =
         ListAction(this, "uncheckAllAction", "Uncheck all", ":/multiple/uncheckall.svg",
                    "Uncheck all: during a rewrite, it stops before the next file");
-    onlyToChangeAction = ListAction(
+    onlyToChangeAction_ = ListAction(
         this, "onlyToChangeAction", "Only files to change", ":/multiple/onlytochange.svg",
         "Shows only the files that Rewrite would change with the settings");
-    onlyToChangeAction->setCheckable(true);
+    onlyToChangeAction_->setCheckable(true);
 }
 
 void BatchWindow::createControls() {
-    fileList = new FileCheckList;
-    fileList->setObjectName("fileList");
-    fileList->setAccessibleName("Files");
-    fileList->addAction(removeAction);
-    fileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    fileList_ = new FileCheckList;
+    fileList_->setObjectName("fileList");
+    fileList_->setAccessibleName("Files");
+    fileList_->addAction(removeAction_);
+    fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    settingsButton = CommandButton("settingsButton", "&Settings");
-    browseButton = CommandButton("browseButton", "&Browse");
-    folderButton = CommandButton("folderButton", "&Folder");
-    rewriteButton = CommandButton("rewriteButton", "&Rewrite");
+    settingsButton_ = CommandButton("settingsButton", "&Settings");
+    browseButton_ = CommandButton("browseButton", "&Browse");
+    folderButton_ = CommandButton("folderButton", "&Folder");
+    rewriteButton_ = CommandButton("rewriteButton", "&Rewrite");
+    stopButton_ = CommandButton("stopButton", "S&top");
+    stopButton_->setEnabled(false);
 
-    checkAllButton = SmallButton("checkAllButton", checkAllAction);
-    uncheckAllButton = SmallButton("uncheckAllButton", uncheckAllAction);
-    onlyToChangeButton = SmallButton("onlyToChangeButton", onlyToChangeAction);
-    rewrittenLabel = CounterLabel("rewrittenLabel", "Rewrited:");
-    progressBar = new QProgressBar;
-    progressBar->setObjectName("progressBar");
-    progressBar->setRange(0, 100);
-    progressBar->setValue(0);
-    progressBar->setTextVisible(false);
-    runningNumberLabel = CounterLabel("runningNumberLabel", "0");
-    runningNumberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    runningNumberLabel->setMinimumWidth(
-        runningNumberLabel->fontMetrics().horizontalAdvance("00000"));
-    slashLabel = CounterLabel("slashLabel", "/");
-    fileCountLabel = CounterLabel("fileCountLabel", "0 Files");
+    checkAllButton_ = SmallButton("checkAllButton", checkAllAction_);
+    uncheckAllButton_ = SmallButton("uncheckAllButton", uncheckAllAction_);
+    onlyToChangeButton_ = SmallButton("onlyToChangeButton", onlyToChangeAction_);
+    rewrittenLabel_ = CounterLabel("rewrittenLabel", "Rewrited:");
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName("progressBar");
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    runningNumberLabel_ = CounterLabel("runningNumberLabel", "0");
+    runningNumberLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    runningNumberLabel_->setMinimumWidth(
+        runningNumberLabel_->fontMetrics().horizontalAdvance("00000"));
+    slashLabel_ = CounterLabel("slashLabel", "/");
+    fileCountLabel_ = CounterLabel("fileCountLabel", "0 Files");
 
     // The column keeps its distance to the bottom edge as the window grows.
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {settingsButton, browseButton, folderButton, rewriteButton}) {
+    for (QPushButton* button :
+         {settingsButton_, browseButton_, folderButton_, rewriteButton_, stopButton_}) {
         buttons->addWidget(button);
     }
 
     auto* upper = new QHBoxLayout;
-    upper->addWidget(fileList, 1);
+    upper->addWidget(fileList_, 1);
     upper->addLayout(buttons);
 
     auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(checkAllButton);
-    progressRow->addWidget(uncheckAllButton);
-    progressRow->addWidget(onlyToChangeButton);
-    progressRow->addWidget(rewrittenLabel);
-    progressRow->addWidget(progressBar, 1);
-    progressRow->addWidget(runningNumberLabel);
-    progressRow->addWidget(slashLabel);
-    progressRow->addWidget(fileCountLabel);
+    progressRow->addWidget(checkAllButton_);
+    progressRow->addWidget(uncheckAllButton_);
+    progressRow->addWidget(onlyToChangeButton_);
+    progressRow->addWidget(rewrittenLabel_);
+    progressRow->addWidget(progressBar_, 1);
+    progressRow->addWidget(runningNumberLabel_);
+    progressRow->addWidget(slashLabel_);
+    progressRow->addWidget(fileCountLabel_);
 
-    auto* window = new QVBoxLayout(this);
-    window->addLayout(upper, 1);
-    window->addLayout(progressRow);
+    auto* contents = new QVBoxLayout;
+    contents->addLayout(upper, 1);
+    contents->addLayout(progressRow);
+    // The controls share one cell with a spacer of the designed least size:
+    // the window cannot be made smaller than that, nor than its controls
+    // need in the font, scale and style it got.
+    auto* window = new QGridLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSizeConstraint(QLayout::SetMinimumSize);
+    window->addItem(
+        new QSpacerItem(kLeastWidth, kLeastHeight, QSizePolicy::Minimum, QSizePolicy::Minimum), 0,
+        0);
+    window->addLayout(contents, 0, 0);
 
-    setTabOrder(settingsButton, browseButton);
-    setTabOrder(browseButton, folderButton);
-    setTabOrder(folderButton, rewriteButton);
-    setTabOrder(rewriteButton, fileList);
-    setTabOrder(fileList, checkAllButton);
-    setTabOrder(checkAllButton, uncheckAllButton);
-    setTabOrder(uncheckAllButton, onlyToChangeButton);
+    setTabOrder(settingsButton_, browseButton_);
+    setTabOrder(browseButton_, folderButton_);
+    setTabOrder(folderButton_, rewriteButton_);
+    setTabOrder(rewriteButton_, stopButton_);
+    setTabOrder(stopButton_, fileList_);
+    setTabOrder(fileList_, checkAllButton_);
+    setTabOrder(checkAllButton_, uncheckAllButton_);
+    setTabOrder(uncheckAllButton_, onlyToChangeButton_);
 }
 
 void BatchWindow::createOpenDialog() {
-    openDialog = new QFileDialog(this, "Select MPEG/Audio files you want to change flags.");
-    openDialog->setObjectName("openDialog");
-    openDialog->setFileMode(QFileDialog::ExistingFiles);
-    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog_ = new QFileDialog(this, "Select MPEG/Audio files you want to change flags.");
+    openDialog_->setObjectName("openDialog");
+    openDialog_->setFileMode(QFileDialog::ExistingFiles);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog matches the patterns in any letter case, so that
     // A.MP3 is offered as well as a.mp3.
-    openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog->setNameFilters({
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog_->setNameFilters({
         "Supported Files (*.mp1 *.mp2 *.mp3 *.wav *.rmp)",
         "MPEG/Audio Files(.mp1; .mp2.; .mp3) (*.mp1 *.mp2 *.mp3)",
         "RIFF/WAVE Files(.wav) (*.wav)",
@@ -196,27 +213,33 @@ void BatchWindow::createOpenDialog() {
 }
 
 void BatchWindow::connectControls() {
-    connect(settingsButton, &QPushButton::clicked, this, &BatchWindow::onSettingsClicked);
-    connect(browseButton, &QPushButton::clicked, this, &BatchWindow::onBrowseClicked);
-    connect(folderButton, &QPushButton::clicked, this, &BatchWindow::onFolderClicked);
-    connect(rewriteButton, &QPushButton::clicked, this, &BatchWindow::onRewriteClicked);
-    connect(checkAllAction, &QAction::triggered, this, &BatchWindow::onCheckAllClicked);
-    connect(uncheckAllAction, &QAction::triggered, this, &BatchWindow::onUncheckAllClicked);
-    connect(removeAction, &QAction::triggered, this, &BatchWindow::onRemoveTriggered);
-    connect(onlyToChangeAction, &QAction::toggled, this, &BatchWindow::onOnlyToChangeToggled);
-    connect(fileList, &FileCheckList::customContextMenuRequested, this, &BatchWindow::showListMenu);
+    connect(settingsButton_, &QPushButton::clicked, this, &BatchWindow::onSettingsClicked);
+    connect(browseButton_, &QPushButton::clicked, this, &BatchWindow::onBrowseClicked);
+    connect(folderButton_, &QPushButton::clicked, this, &BatchWindow::onFolderClicked);
+    connect(rewriteButton_, &QPushButton::clicked, this, &BatchWindow::onRewriteClicked);
+    connect(stopButton_, &QPushButton::clicked, this, &BatchWindow::onStopClicked);
+    connect(checkAllAction_, &QAction::triggered, this, &BatchWindow::onCheckAllClicked);
+    connect(uncheckAllAction_, &QAction::triggered, this, &BatchWindow::onUncheckAllClicked);
+    connect(removeAction_, &QAction::triggered, this, &BatchWindow::onRemoveTriggered);
+    connect(onlyToChangeAction_, &QAction::toggled, this, &BatchWindow::onOnlyToChangeToggled);
+    connect(fileList_, &FileCheckList::customContextMenuRequested, this,
+            &BatchWindow::showListMenu);
     // Handled at once, so that a drop that arrives while the batch works on
     // its last file is still reached by that batch.
-    connect(fileList, &FileCheckList::pathsDropped, this, &BatchWindow::addDroppedPaths);
+    connect(fileList_, &FileCheckList::pathsDropped, this, &BatchWindow::addDroppedPaths);
 }
 
 void BatchWindow::keyPressEvent(QKeyEvent* event) {
     // The window has no default button: Enter presses a push button that has
     // the focus, which takes it before the window does, and nothing else. Esc
-    // does nothing either: a stray press must not close the window and lose
-    // the gathered list.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
+    // stops a running batch and otherwise does nothing: a stray press must
+    // not close the window and lose the gathered list.
+    if (event->key() == Qt::Key_Escape) {
+        browser_.StopBatch();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }
@@ -232,10 +255,10 @@ void BatchWindow::showEvent(QShowEvent* event) {
     onOnlyToChangeToggled();
     if (listLook_) {
         const TextLook look = listLook_();
-        fileList->setFont(look.font);
-        QPalette palette = fileList->palette();
+        fileList_->setFont(look.font);
+        QPalette palette = fileList_->palette();
         palette.setColor(QPalette::Text, look.colour);
-        fileList->setPalette(palette);
+        fileList_->setPalette(palette);
     }
 }
 
@@ -245,14 +268,14 @@ void BatchWindow::onSettingsClicked() {
 }
 
 void BatchWindow::onBrowseClicked() {
-    openDialog->setDirectory(PathToText(settings().initialFolder));
-    const int result = openDialog->exec();
+    openDialog_->setDirectory(PathToText(settings().initialFolder));
+    const int result = openDialog_->exec();
     GiveKeyboardBackAfterFileDialog(*this);
     if (result != QDialog::Accepted) {
         return;
     }
     std::vector<std::string> paths;
-    for (const QString& path : openDialog->selectedFiles()) {
+    for (const QString& path : openDialog_->selectedFiles()) {
         paths.push_back(TextToPath(path));
     }
     browser_.FilesChosen(paths);
@@ -272,6 +295,10 @@ void BatchWindow::onRewriteClicked() {
     browser_.RewriteChecked();
 }
 
+void BatchWindow::onStopClicked() {
+    browser_.StopBatch();
+}
+
 void BatchWindow::onCheckAllClicked() {
     browser_.CheckAll();
 }
@@ -281,22 +308,22 @@ void BatchWindow::onUncheckAllClicked() {
 }
 
 void BatchWindow::onRemoveTriggered() {
-    browser_.RemoveItems(fileList->selectedItems());
+    browser_.RemoveItems(fileList_->selectedItems());
 }
 
 // The filter judges by the settings as they are now.
 void BatchWindow::onOnlyToChangeToggled() {
-    fileList->setOnlyToChange(onlyToChangeAction->isChecked(), settings().choices);
+    fileList_->setOnlyToChange(onlyToChangeAction_->isChecked(), settings().choices);
 }
 
 void BatchWindow::showListMenu(const QPoint& at) {
     QMenu menu(this);
-    removeAction->setEnabled(!browser_.Running() && !fileList->selectedItems().empty());
-    menu.addAction(removeAction);
+    removeAction_->setEnabled(!browser_.Running() && !fileList_->selectedItems().empty());
+    menu.addAction(removeAction_);
     menu.addSeparator();
-    menu.addActions({checkAllAction, uncheckAllAction, onlyToChangeAction});
-    menu.exec(fileList->viewport()->mapToGlobal(at));
-    removeAction->setEnabled(true);
+    menu.addActions({checkAllAction_, uncheckAllAction_, onlyToChangeAction_});
+    menu.exec(fileList_->viewport()->mapToGlobal(at));
+    removeAction_->setEnabled(true);
 }
 
 void BatchWindow::addDroppedPaths(const std::vector<std::string>& paths) {
@@ -339,31 +366,31 @@ void BatchWindow::saveSettings() {
 // BatchView
 
 int BatchWindow::ItemCount() const {
-    return fileList->count();
+    return fileList_->count();
 }
 
 std::string BatchWindow::ItemPath(int index) const {
-    return fileList->pathAt(index);
+    return fileList_->pathAt(index);
 }
 
 bool BatchWindow::ItemChecked(int index) const {
-    return fileList->checkedAt(index);
+    return fileList_->checkedAt(index);
 }
 
 void BatchWindow::SetItemChecked(int index, bool checked) {
-    fileList->setCheckedAt(index, checked);
+    fileList_->setCheckedAt(index, checked);
 }
 
 void BatchWindow::DeleteItem(int index) {
-    fileList->removeAt(index);
+    fileList_->removeAt(index);
 }
 
 void BatchWindow::AppendItems(const std::vector<std::string>& paths, bool checked) {
-    fileList->appendPaths(paths, checked);
+    fileList_->appendPaths(paths, checked);
 }
 
 void BatchWindow::ClearItems() {
-    fileList->clearItems();
+    fileList_->clearItems();
 }
 
 void BatchWindow::SetCaption(const std::string& text) {
@@ -381,13 +408,13 @@ void BatchWindow::SetRunningNumber(const std::string& text) {
 }
 
 void BatchWindow::SetFileCount(const std::string& text) {
-    fileCountLabel->setText(QString::fromStdString(text));
+    fileCountLabel_->setText(QString::fromStdString(text));
 }
 
 void BatchWindow::SetProgressMaximum(int maximum) {
     // A bar whose minimum and maximum are both 0 would show a busy
     // animation; an empty batch shows an empty bar instead.
-    progressBar->setMaximum(std::max(maximum, 1));
+    progressBar_->setMaximum(std::max(maximum, 1));
 }
 
 void BatchWindow::SetProgressPosition(int position) {
@@ -400,18 +427,31 @@ void BatchWindow::SetProgressPosition(int position) {
 void BatchWindow::StepProgress() {
     // Items dropped during a batch may take the bar past its maximum: it
     // then stays full.
-    progress_ = std::min(progress_ + 1, progressBar->maximum());
+    progress_ = std::min(progress_ + 1, progressBar_->maximum());
 }
 
 void BatchWindow::showProgress() {
     setWindowTitle(caption_);
-    runningNumberLabel->setText(runningNumber_);
-    progressBar->setValue(progress_);
+    runningNumberLabel_->setText(runningNumber_);
+    progressBar_->setValue(progress_);
 }
 
 void BatchWindow::SetCommandButtonsEnabled(bool enabled) {
-    for (QPushButton* button : {settingsButton, browseButton, folderButton, rewriteButton}) {
+    // Stop first, so that the keyboard, leaving Rewrite as it is disabled,
+    // lands on Stop; and back on Rewrite once the batch has ended.
+    const bool stopping = !enabled && browser_.Running();
+    const bool keyboardOnStop = stopButton_->hasFocus();
+    if (stopping) {
+        stopButton_->setEnabled(true);
+    }
+    for (QPushButton* button : {settingsButton_, browseButton_, folderButton_, rewriteButton_}) {
         button->setEnabled(enabled);
+    }
+    if (!stopping) {
+        stopButton_->setEnabled(false);
+        if (keyboardOnStop) {
+            rewriteButton_->setFocus();
+        }
     }
     // A batch (or a folder search) starts or ends: the first file hands
     // events on at once, and the end shows the final state.
@@ -448,7 +488,7 @@ void BatchWindow::CloseWindow() {
 }
 
 void BatchWindow::ShowFacts(const std::vector<FileFinding>& findings) {
-    fileList->showFacts(findings);
+    fileList_->showFacts(findings);
 }
 
 void BatchWindow::FindingsWaiting() {

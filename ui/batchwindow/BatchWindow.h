@@ -44,41 +44,35 @@ class BatchWindow : public QDialog, private BatchView {
     const std::string& fileName() const { return browser_.FileName(); }
     bool running() const { return browser_.Running(); }
 
-    FileCheckList* fileList;
-    QPushButton* settingsButton;
-    QPushButton* browseButton;
-    QPushButton* folderButton;
-    QPushButton* rewriteButton;
-    QToolButton* checkAllButton;
-    QToolButton* uncheckAllButton;
-    QToolButton* onlyToChangeButton;
-    QLabel* rewrittenLabel;
-    QProgressBar* progressBar;
-    QLabel* runningNumberLabel;
-    QLabel* slashLabel;
-    QLabel* fileCountLabel;
-    QFileDialog* openDialog;
+    FileCheckList* fileList() const { return fileList_; }
+    QPushButton* settingsButton() const { return settingsButton_; }
+    QPushButton* browseButton() const { return browseButton_; }
+    QPushButton* folderButton() const { return folderButton_; }
+    QPushButton* rewriteButton() const { return rewriteButton_; }
+    // Enabled while a batch runs: it stops before the next file, as Esc does.
+    QPushButton* stopButton() const { return stopButton_; }
+    QToolButton* checkAllButton() const { return checkAllButton_; }
+    QToolButton* uncheckAllButton() const { return uncheckAllButton_; }
+    QToolButton* onlyToChangeButton() const { return onlyToChangeButton_; }
+    QLabel* rewrittenLabel() const { return rewrittenLabel_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QLabel* runningNumberLabel() const { return runningNumberLabel_; }
+    QLabel* slashLabel() const { return slashLabel_; }
+    QLabel* fileCountLabel() const { return fileCountLabel_; }
+    QFileDialog* openDialog() const { return openDialog_; }
 
     // The list's own commands, in its context menu; Delete removes.
-    QAction* removeAction;
-    QAction* checkAllAction;
-    QAction* uncheckAllAction;
+    QAction* removeAction() const { return removeAction_; }
+    QAction* checkAllAction() const { return checkAllAction_; }
+    QAction* uncheckAllAction() const { return uncheckAllAction_; }
     // Shows only the files that Rewrite would change.
-    QAction* onlyToChangeAction;
+    QAction* onlyToChangeAction() const { return onlyToChangeAction_; }
 
-    void onSettingsClicked();
-    void onBrowseClicked();
-    void onFolderClicked();
-    void onRewriteClicked();
-    void onCheckAllClicked();
-    void onUncheckAllClicked();
-    void onRemoveTriggered();
-    void onOnlyToChangeToggled();
     // Paths dropped on the list: folders are searched, anything else listed.
     void addDroppedPaths(const std::vector<std::string>& paths);
 
-    // Every way of closing (the close box, Esc, the batch's deferred close)
-    // ends here. During a batch the close waits for the batch to end.
+    // Every way of closing (the close box, the batch's deferred close) ends
+    // here. During a batch the close waits for the batch to end.
     void done(int result) override;
     // The program is told to end (a signal): a running batch stops before
     // its next file, and the window, if open, closes once that file is done.
@@ -89,6 +83,16 @@ class BatchWindow : public QDialog, private BatchView {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void onSettingsClicked();
+    void onBrowseClicked();
+    void onFolderClicked();
+    void onRewriteClicked();
+    void onStopClicked();
+    void onCheckAllClicked();
+    void onUncheckAllClicked();
+    void onRemoveTriggered();
+    void onOnlyToChangeToggled();
+
     void createActions();
     void createControls();
     void createOpenDialog();
@@ -121,6 +125,26 @@ class BatchWindow : public QDialog, private BatchView {
     void ShowFacts(const std::vector<FileFinding>& findings) override;
     void FindingsWaiting() override;
 
+    FileCheckList* fileList_;
+    QPushButton* settingsButton_;
+    QPushButton* browseButton_;
+    QPushButton* folderButton_;
+    QPushButton* rewriteButton_;
+    QPushButton* stopButton_;
+    QToolButton* checkAllButton_;
+    QToolButton* uncheckAllButton_;
+    QToolButton* onlyToChangeButton_;
+    QLabel* rewrittenLabel_;
+    QProgressBar* progressBar_;
+    QLabel* runningNumberLabel_;
+    QLabel* slashLabel_;
+    QLabel* fileCountLabel_;
+    QFileDialog* openDialog_;
+    QAction* removeAction_;
+    QAction* checkAllAction_;
+    QAction* uncheckAllAction_;
+    QAction* onlyToChangeAction_;
+
     std::function<TextLook()> listLook_;
     // During a batch the caption, the running number and the bar show the
     // latest values a few dozen times a second, not once per file: painting
@@ -130,7 +154,8 @@ class BatchWindow : public QDialog, private BatchView {
     QString caption_;
     QString runningNumber_;
     int progress_ = 0;
-    // Findings are shown a few times a second, many files at once.
+    // Findings are shown at most 10 ms after they begin to wait, many files
+    // at once: the last ones of a listing are not held back long.
     QTimer* findingsTimer_;
     BatchFlow browser_{*this};
     BatchSettingsDialog* settingsDialog_;

@@ -33,7 +33,7 @@ AboutBox::AboutBox(QWidget* parent)
     panel_->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
     productName_ = NamedLabel("productName", "Velmora");
-    version_ = NamedLabel("version", "Version 1.00 (beta14)");
+    version_ = NamedLabel("version", "Version " VELMORA_VERSION);
     copyright_ = NamedLabel("copyright", "Made by the Velmora developers.");
     damageNotice_ = NamedLabel("damageNotice", "This program may damage your files.");
     riskNotice_ = NamedLabel("riskNotice", "Use it at your own risk.");

@@ -24,14 +24,14 @@ class AboutBox : public QDialog {
     QPushButton* webSiteButton() const { return webSiteButton_; }
     QPushButton* okButton() const { return okButton_; }
 
-    // Asks the desktop to open the home page (the manual), or the manual in
-    // the sources when run from a build tree; the box stays open.
-    void onWebSiteClicked();
-
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Asks the desktop to open the home page (the manual), or the manual in
+    // the sources when run from a build tree; the box stays open.
+    void onWebSiteClicked();
+
     QFrame* panel_;
     QLabel* productName_;
     QLabel* version_;

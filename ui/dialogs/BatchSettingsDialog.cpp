@@ -9,7 +9,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -40,13 +39,6 @@ QComboBox* PickOnlyList(const char* name, const QStringList& items) {
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     TakeWheelOnlyWhenFocused(*list);
     return list;
-}
-
-QPushButton* PlainButton(const char* name, const char* text) {
-    auto* button = Named(new QPushButton(text), name);
-    // Not even when focused may Qt make a button the dialog's default.
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -91,8 +83,10 @@ void BatchSettingsDialog::createControls() {
     checkItemsBox_ = Named(new QCheckBox("Check listed Items by default"), "checkItemsBox");
     subFoldersBox_ = Named(new QCheckBox("Search files in Sub-directories."), "subFoldersBox");
     noErrorPromptBox_ = Named(new QCheckBox("Don't show error dialog."), "noErrorPromptBox");
-    okButton_ = PlainButton("okButton", "&OK");
-    cancelButton_ = PlainButton("cancelButton", "&Cancel");
+    // Enter is OK, unless the keyboard stands on Cancel; Esc is Cancel.
+    okButton_ = Named(new QPushButton("&OK"), "okButton");
+    okButton_->setDefault(true);
+    cancelButton_ = Named(new QPushButton("&Cancel"), "cancelButton");
 
     for (const FlagRow& row : flagRows()) {
         QComboBox* list = row.list;
@@ -206,23 +200,6 @@ void BatchSettingsDialog::showEvent(QShowEvent* event) {
         row.list->setEnabled(choices.*row.on);
         const int32_t index = choices.*row.value;
         row.list->setCurrentIndex(index >= 0 && index < row.list->count() ? int(index) : -1);
-    }
-}
-
-void BatchSettingsDialog::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        }
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
     }
 }
 

@@ -17,9 +17,8 @@ namespace velmora {
 // Multiple Mode Settings: every option of the multiple-file window. Each flag
 // check box enables the list beside it. OK stores every control, also the
 // pick of a list whose box is not checked (-1 for a list without a pick), and
-// closes with 1; Cancel and the close box close with 2. Neither button is a
-// default or cancel button: Esc does nothing, and Enter presses a button only
-// when that button has the focus.
+// closes with 1; Cancel, Esc and the close box close with 2. Enter presses
+// OK, or the button the keyboard stands on.
 class BatchSettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -47,14 +46,14 @@ class BatchSettingsDialog : public QDialog {
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
-    void onOkClicked();
     void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void onOkClicked();
+
     // One flag: its check box, its list, and its two fields of the choices.
     struct FlagRow {
         QCheckBox* box;

@@ -23,13 +23,14 @@ class FrameScopeDialog : public QDialog {
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
-    void onOkClicked();
     void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    void onOkClicked();
+
     QGroupBox* scopeGroup_;
     QRadioButton* firstFrameOnlyButton_;
     QRadioButton* allFramesButton_;

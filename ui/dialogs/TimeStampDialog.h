@@ -21,13 +21,14 @@ class TimeStampDialog : public QDialog {
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
-    void onOkClicked();
     void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    void onOkClicked();
+
     QCheckBox* keepTimeStampsBox_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;

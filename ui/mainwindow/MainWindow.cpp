@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/MessageDialog.h"
+#include "platform/PathNames.h"
 #include "settings/MainWindowSettings.h"
 #include "settings/SettingsFile.h"
 #include "widgets/DefaultOpenFolder.h"
@@ -37,6 +38,8 @@ namespace velmora {
 
 namespace {
 
+constexpr const char* kTitle = "Velmora";
+
 QComboBox* PickOnlyList(const char* name, const QStringList& items) {
     auto* list = new QComboBox;
     list->setObjectName(name);
@@ -54,7 +57,7 @@ QComboBox* PickOnlyList(const char* name, const QStringList& items) {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     InitMainWindowResources();
     setObjectName("mainWindow");
-    setWindowTitle("Velmora");
+    setWindowTitle(kTitle);
     QFont font("Arial");
     font.setPixelSize(13);
     setFont(font);
@@ -80,21 +83,21 @@ void MainWindow::createActions() {
         void (MainWindow::*slot)();
     };
     const Design designs[] = {
-        {openAction, "openAction", "&Open", QKeySequence("Ctrl+O"), "Opens a MPEG/Audio File",
+        {openAction_, "openAction", "&Open", QKeySequence("Ctrl+O"), "Opens a MPEG/Audio File",
          ":/icons/open.svg", &MainWindow::onOpenTriggered},
-        {saveAction, "saveAction", "&Save", QKeySequence("Ctrl+S"), "Rewrites MPEG/Audio Header(s)",
-         ":/icons/save.svg", &MainWindow::onSaveTriggered},
-        {multipleAction, "multipleAction", "&Multiple", QKeySequence("Ctrl+M"), "", nullptr,
+        {saveAction_, "saveAction", "&Save", QKeySequence("Ctrl+S"),
+         "Rewrites MPEG/Audio Header(s)", ":/icons/save.svg", &MainWindow::onSaveTriggered},
+        {multipleAction_, "multipleAction", "&Multiple", QKeySequence("Ctrl+M"), "", nullptr,
          &MainWindow::onMultipleTriggered},
-        {exitAction, "exitAction", "E&xit", QKeySequence("Ctrl+X"), "", nullptr,
+        {exitAction_, "exitAction", "E&xit", QKeySequence("Ctrl+X"), "", nullptr,
          &MainWindow::onExitTriggered},
-        {fontAction, "fontAction", "&Font", QKeySequence("Ctrl+F"), "FilePath Field Font",
+        {fontAction_, "fontAction", "&Font", QKeySequence("Ctrl+F"), "FilePath Field Font",
          ":/icons/font.svg", &MainWindow::onFontTriggered},
-        {frameAction, "frameAction", "F&rame", QKeySequence("Ctrl+R"), "Frame Setting",
+        {frameAction_, "frameAction", "F&rame", QKeySequence("Ctrl+R"), "Frame Setting",
          ":/icons/frame.svg", &MainWindow::onFrameTriggered},
-        {timeStampAction, "timeStampAction", "O&ther", QKeySequence("Ctrl+T"), "", nullptr,
+        {timeStampAction_, "timeStampAction", "O&ther", QKeySequence("Ctrl+T"), "", nullptr,
          &MainWindow::onTimeStampTriggered},
-        {aboutAction, "aboutAction", "About", QKeySequence(), "", nullptr,
+        {aboutAction_, "aboutAction", "About", QKeySequence(), "", nullptr,
          &MainWindow::onAboutTriggered},
     };
     for (const Design& design : designs) {
@@ -111,7 +114,21 @@ void MainWindow::createActions() {
     }
     updateIcons();
     // The Save menu item and tool button start disabled, until a file is open.
-    saveAction->setEnabled(false);
+    saveAction_->setEnabled(false);
+}
+
+// The files opened last, newest first, numbered for the keyboard.
+void MainWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    const std::vector<std::string>& paths = editor_.recentFiles.Paths();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        QString text = PathToText(paths[i]);
+        text.replace('&', "&&");
+        const QString prefix = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
+        const std::string path = paths[i];
+        recentMenu_->addAction(prefix + text, this, [this, path] { editor_.OpenRecentFile(path); });
+    }
+    recentMenu_->setEnabled(!paths.empty());
 }
 
 void MainWindow::updateIcons() {
@@ -124,69 +141,74 @@ void MainWindow::createMenu() {
     QMenuBar* menu = menuBar();
     menu->setObjectName("mainMenu");
     QMenu* file = menu->addMenu("&File");
-    file->addActions({openAction, saveAction, multipleAction, exitAction});
+    file->addAction(openAction_);
+    recentMenu_ = file->addMenu("Open &Recent");
+    recentMenu_->setObjectName("recentMenu");
+    file->addActions({saveAction_, multipleAction_, exitAction_});
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
     QMenu* settings = menu->addMenu("S&ettings");
-    settings->addActions({fontAction, frameAction, timeStampAction});
+    settings->addActions({fontAction_, frameAction_, timeStampAction_});
     QMenu* help = menu->addMenu("&Help");
-    help->addAction(aboutAction);
+    help->addAction(aboutAction_);
 }
 
 void MainWindow::createToolArea() {
-    toolBar = new QToolBar;
-    toolBar->setObjectName("toolBar");
-    toolBar->setMovable(false);
-    toolBar->setFloatable(false);
-    toolBar->setIconSize(QSize(16, 16));
-    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    toolBar->setStyleSheet("QToolBar { border: none; }");
-    toolBar->addAction(openAction);
-    toolBar->addAction(saveAction);
+    toolBar_ = new QToolBar;
+    toolBar_->setObjectName("toolBar");
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar_->setStyleSheet("QToolBar { border: none; }");
+    toolBar_->addAction(openAction_);
+    toolBar_->addAction(saveAction_);
     auto* gap = new QWidget;
     gap->setFixedWidth(8);
-    toolBar->addWidget(gap);
-    toolBar->addAction(fontAction);
-    toolBar->addAction(frameAction);
+    toolBar_->addWidget(gap);
+    toolBar_->addAction(fontAction_);
+    toolBar_->addAction(frameAction_);
 
-    pathField = new QLineEdit;
-    pathField->setObjectName("pathField");
-    pathField->setReadOnly(true);
-    pathField->setAcceptDrops(false);
+    pathField_ = new QLineEdit;
+    pathField_->setObjectName("pathField");
+    pathField_->setReadOnly(true);
+    pathField_->setAcceptDrops(false);
 
-    privateList = PickOnlyList("privateList", FlagItems(kNoYesNames));
-    originalList = PickOnlyList("originalList", FlagItems(kNoYesNames));
-    copyrightList = PickOnlyList("copyrightList", FlagItems(kNoYesNames));
-    emphasisList = PickOnlyList("emphasisList", FlagItems(kEmphasisNames));
+    privateList_ = PickOnlyList("privateList", FlagItems(kNoYesNames));
+    originalList_ = PickOnlyList("originalList", FlagItems(kNoYesNames));
+    copyrightList_ = PickOnlyList("copyrightList", FlagItems(kNoYesNames));
+    emphasisList_ = PickOnlyList("emphasisList", FlagItems(kEmphasisNames));
     // Only the user's picks count as changes, also a pick of the item shown.
     for (FlagList list : kAllFlagLists) {
         connect(listOf(list), &QComboBox::activated, this,
                 [this, list](int index) { editor_.FlagPicked(list, index); });
     }
 
-    toolArea = new ToolArea;
-    toolArea->setObjectName("toolArea");
-    toolArea->setMinimumWidth(200);
-    toolArea->setMaximumWidth(BandLayout::kMaxWidth);
-    toolArea->addBand("", toolBar, 100, 27, 517, true);
-    toolArea->addBand("Path :", pathField, 100, 24, 517, true);
-    toolArea->addBand("Private :", privateList, 50, 24, 114, true);
-    toolArea->addBand("Original :", originalList, 50, 24, 119, false);
-    toolArea->addBand("Copyrighted :", copyrightList, 50, 24, 144, false);
-    toolArea->addBand("Emphasis :", emphasisList, 50, 24, 134, false);
-    setCentralWidget(toolArea);
-    connect(toolArea, &ToolArea::heightChanged, this, &MainWindow::fitHeightToToolArea);
+    toolArea_ = new ToolArea;
+    toolArea_->setObjectName("toolArea");
+    toolArea_->setMinimumWidth(200);
+    toolArea_->setMaximumWidth(BandLayout::kMaxWidth);
+    toolArea_->addBand("", toolBar_, 100, 27, 517, true);
+    toolArea_->addBand("Path :", pathField_, 100, 24, 517, true);
+    toolArea_->addBand("Private :", privateList_, 50, 24, 114, true);
+    toolArea_->addBand("Original :", originalList_, 50, 24, 119, false);
+    toolArea_->addBand("Copyrighted :", copyrightList_, 50, 24, 144, false);
+    toolArea_->addBand("Emphasis :", emphasisList_, 50, 24, 134, false);
+    setCentralWidget(toolArea_);
+    connect(toolArea_, &ToolArea::heightChanged, this, &MainWindow::fitHeightToToolArea);
     fitHeightToToolArea();
 }
 
 void MainWindow::createOpenDialog() {
-    openDialog = new QFileDialog(this);
-    openDialog->setObjectName("openDialog");
-    openDialog->setFileMode(QFileDialog::ExistingFile);
-    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    openDialog->setDefaultSuffix("mp3");
+    openDialog_ = new QFileDialog(this);
+    openDialog_->setObjectName("openDialog");
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog_->setDefaultSuffix("mp3");
     // Qt's own dialog matches these patterns without regard to letter case, so
     // SONG.MP3 shows too; some desktops' native dialogs would hide it.
-    openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog->setNameFilters({
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog_->setNameFilters({
         "Supported Files (*.mp1 *.mp2 *.mp3 *.rmp *.wav)",
         "MPEG/Audio Files(.mp1; .mp2; .mp3) (*.mp1 *.mp2 *.mp3)",
         "RIFF-WAVE Files(.wav) (*.wav)",
@@ -195,7 +217,7 @@ void MainWindow::createOpenDialog() {
 }
 
 TextLook MainWindow::pathFieldLook() const {
-    return {pathField->font(), pathField->palette().color(QPalette::Text)};
+    return {pathField_->font(), pathField_->palette().color(QPalette::Text)};
 }
 
 // Commands
@@ -219,7 +241,7 @@ void MainWindow::onExitTriggered() {
 }
 
 void MainWindow::onFontTriggered() {
-    RunPathFieldFontDialog(*pathField, this);
+    RunPathFieldFontDialog(*pathField_, this);
 }
 
 void MainWindow::onFrameTriggered() {
@@ -241,7 +263,7 @@ void MainWindow::openDroppedFiles(const std::vector<std::string>& paths) {
 // Window events
 
 void MainWindow::fitHeightToToolArea() {
-    setFixedHeight(menuBar()->sizeHint().height() + toolArea->heightForWidth(toolArea->width()));
+    setFixedHeight(menuBar()->sizeHint().height() + toolArea_->heightForWidth(toolArea_->width()));
     if (const QScreen* where = screen()) {
         const int frame = frameGeometry().width() - geometry().width();
         setMaximumWidth(std::max(minimumWidth(), where->availableGeometry().width() - frame));
@@ -299,16 +321,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::loadSettings() {
     const SettingsFile file = OpenSettingsFile();
     const MainWindowSettings settings =
-        LoadMainWindowSettings(file.store, DefaultOpenFolder(), pathField->logicalDpiY());
+        LoadMainWindowSettings(file.store, DefaultOpenFolder(), pathField_->logicalDpiY());
     SetPlace(*this, settings.place);
     editor_.firstFrameOnly = settings.firstFrameOnly;
     editor_.keepTimeStamps = settings.keepTimeStamps;
     editor_.initialFolder = settings.initialFolder;
-    toolArea->setBands(settings.bands);
-    ApplyPathFieldFont(*pathField, settings.font);
+    editor_.recentFiles.Assign(settings.recentFiles);
+    fillRecentMenu();
+    toolArea_->setBands(settings.bands);
+    ApplyPathFieldFont(*pathField_, settings.font);
     // Wide enough that no row of bands wraps: in a font wider than the
     // intended one the flag lists need more than the stored width.
-    resize(std::max(width(), toolArea->unwrappedWidth()), height());
+    resize(std::max(width(), toolArea_->unwrappedWidth()), height());
 }
 
 void MainWindow::saveSettings() {
@@ -318,9 +342,10 @@ void MainWindow::saveSettings() {
     settings.firstFrameOnly = editor_.firstFrameOnly;
     settings.keepTimeStamps = editor_.keepTimeStamps;
     settings.initialFolder = editor_.initialFolder;
-    settings.bands = toolArea->bands();
-    settings.font = PathFieldFontOf(*pathField);
-    SaveMainWindowSettings(file.store, settings, pathField->logicalDpiY());
+    settings.recentFiles = editor_.recentFiles.Paths();
+    settings.bands = toolArea_->bands();
+    settings.font = PathFieldFontOf(*pathField_);
+    SaveMainWindowSettings(file.store, settings, pathField_->logicalDpiY());
     WriteSettingsFile(file);
 }
 
@@ -344,15 +369,15 @@ void MainWindow::dropEvent(QDropEvent* event) {
 QComboBox* MainWindow::listOf(FlagList list) const {
     switch (list) {
     case FlagList::Private:
-        return privateList;
+        return privateList_;
     case FlagList::Original:
-        return originalList;
+        return originalList_;
     case FlagList::Copyright:
-        return copyrightList;
+        return copyrightList_;
     case FlagList::Emphasis:
         break;
     }
-    return emphasisList;
+    return emphasisList_;
 }
 
 int MainWindow::ShowDialog(const DialogShowing& showing) {
@@ -362,28 +387,36 @@ int MainWindow::ShowDialog(const DialogShowing& showing) {
 
 std::optional<std::string> MainWindow::RunOpenDialog(const std::string& initialFolder) {
     if (!initialFolder.empty()) {
-        openDialog->setDirectory(PathToText(initialFolder));
+        openDialog_->setDirectory(PathToText(initialFolder));
     }
-    const int result = openDialog->exec();
+    const int result = openDialog_->exec();
     GiveKeyboardBackAfterFileDialog(*this);
-    if (result != QDialog::Accepted || openDialog->selectedFiles().isEmpty()) {
+    if (result != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return TextToPath(openDialog->selectedFiles().constFirst());
+    return TextToPath(openDialog_->selectedFiles().constFirst());
 }
 
+// The title names the open file, with Qt's mark of changes not yet saved.
 void MainWindow::SetPathText(const std::string& path) {
-    pathField->setText(PathToText(path));
+    pathField_->setText(PathToText(path));
+    setWindowTitle(path.empty() ? QString(kTitle)
+                                : PathToText(NameOfFile(path)) + "[*] - " + kTitle);
+}
+
+void MainWindow::SetModified(bool modified) {
+    setWindowModified(modified);
 }
 
 // The window's height leaves no room for a status line: the note stays as
 // the path field's tool tip, and pops up there once when it is new.
 void MainWindow::SetNote(const std::string& text) {
     const QString note = QString::fromLocal8Bit(text);
-    pathField->setToolTip(note);
-    pathField->setAccessibleDescription(note);
+    pathField_->setToolTip(note);
+    pathField_->setAccessibleDescription(note);
     if (!note.isEmpty()) {
-        QToolTip::showText(pathField->mapToGlobal(QPoint(0, pathField->height())), note, pathField);
+        QToolTip::showText(pathField_->mapToGlobal(QPoint(0, pathField_->height())), note,
+                           pathField_);
     }
 }
 
@@ -394,7 +427,7 @@ void MainWindow::EnableFlagLists(bool enabled) {
 }
 
 void MainWindow::EnableSave(bool enabled) {
-    saveAction->setEnabled(enabled);
+    saveAction_->setEnabled(enabled);
 }
 
 void MainWindow::SelectFlag(FlagList list, int index) {

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -55,32 +56,26 @@ class MainWindow : public QMainWindow, private EditorView {
     // The path field's font and text colour, which the multiple-file list takes.
     TextLook pathFieldLook() const;
 
-    ToolArea* toolArea;
-    QToolBar* toolBar;
-    QLineEdit* pathField;
-    QComboBox* privateList;
-    QComboBox* originalList;
-    QComboBox* copyrightList;
-    QComboBox* emphasisList;
-    QFileDialog* openDialog;
+    ToolArea* toolArea() const { return toolArea_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QLineEdit* pathField() const { return pathField_; }
+    QComboBox* privateList() const { return privateList_; }
+    QComboBox* originalList() const { return originalList_; }
+    QComboBox* copyrightList() const { return copyrightList_; }
+    QComboBox* emphasisList() const { return emphasisList_; }
+    QFileDialog* openDialog() const { return openDialog_; }
+    // File > Open Recent, filled each time the File menu opens.
+    QMenu* recentMenu() const { return recentMenu_; }
 
-    QAction* openAction;
-    QAction* saveAction;
-    QAction* multipleAction;
-    QAction* exitAction;
-    QAction* fontAction;
-    QAction* frameAction;
-    QAction* timeStampAction;
-    QAction* aboutAction;
+    QAction* openAction() const { return openAction_; }
+    QAction* saveAction() const { return saveAction_; }
+    QAction* multipleAction() const { return multipleAction_; }
+    QAction* exitAction() const { return exitAction_; }
+    QAction* fontAction() const { return fontAction_; }
+    QAction* frameAction() const { return frameAction_; }
+    QAction* timeStampAction() const { return timeStampAction_; }
+    QAction* aboutAction() const { return aboutAction_; }
 
-    void onOpenTriggered();
-    void onSaveTriggered();
-    void onMultipleTriggered();
-    void onExitTriggered();
-    void onFontTriggered();
-    void onFrameTriggered();
-    void onTimeStampTriggered();
-    void onAboutTriggered();
     // Files dropped on the window: the first one is opened.
     void openDroppedFiles(const std::vector<std::string>& paths);
 
@@ -102,8 +97,18 @@ class MainWindow : public QMainWindow, private EditorView {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    void onOpenTriggered();
+    void onSaveTriggered();
+    void onMultipleTriggered();
+    void onExitTriggered();
+    void onFontTriggered();
+    void onFrameTriggered();
+    void onTimeStampTriggered();
+    void onAboutTriggered();
+
     void createActions();
     void createMenu();
+    void fillRecentMenu();
     void createToolArea();
     void createOpenDialog();
     // The tool bar's icons in the palette's colours.
@@ -123,12 +128,32 @@ class MainWindow : public QMainWindow, private EditorView {
     int ShowDialog(const DialogShowing& showing) override;
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder) override;
     void SetPathText(const std::string& path) override;
+    void SetModified(bool modified) override;
     void SetNote(const std::string& text) override;
     void EnableFlagLists(bool enabled) override;
     void EnableSave(bool enabled) override;
     void SelectFlag(FlagList list, int index) override;
     void SetListColour(FlagList list, Rgb colour) override;
     void BringToFront() override;
+
+    ToolArea* toolArea_;
+    QToolBar* toolBar_;
+    QLineEdit* pathField_;
+    QComboBox* privateList_;
+    QComboBox* originalList_;
+    QComboBox* copyrightList_;
+    QComboBox* emphasisList_;
+    QFileDialog* openDialog_;
+    QMenu* recentMenu_;
+
+    QAction* openAction_;
+    QAction* saveAction_;
+    QAction* multipleAction_;
+    QAction* exitAction_;
+    QAction* fontAction_;
+    QAction* frameAction_;
+    QAction* timeStampAction_;
+    QAction* aboutAction_;
 
     SingleFileEditor editor_{*this};
     FrameScopeDialog* frameScopeDialog_;

@@ -35,10 +35,9 @@ class FontColourDialog : public QDialog {
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
+  private:
     // Asks for a colour in Qt's colour dialog.
     void onColourClicked();
-
-  private:
     void showColour();
 
     QFontDialog* fontChooser_;
