@@ -211,7 +211,7 @@ AudioFile::SaveResult AudioFile::Save(const std::string& path, std::optional<tim
         return result;
     }
     ChangeWriter writer(file_, *image_, changes_);
-    result.state = writer.Write(stamp_, result.leased);
+    result.state = writer.Write(stamp_, result.leased, path);
     if (result.Saved()) {
         changes_.Clear();
         imageChanged_ = false;

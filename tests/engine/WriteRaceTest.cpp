@@ -164,6 +164,41 @@ TEST_F(WriteRaceTest, WithoutALeaseAnotherProgramsChangeIsKeptAndReported) {
     }
 }
 
+// Another program renames a file over the one being saved (a rename breaks
+// no lease): the name now holds that file, and the save is no success. The
+// file written, still reached by a second link, gets its old bytes back.
+TEST_F(WriteRaceTest, AFileRenamedOverTheOneBeingSavedFailsTheSaveAndKeepsBoth) {
+    const ByteVector song = RaceStream(12000);
+    FrameSpec lower;
+    lower.bitrateIndex = 5;
+    const ByteVector other = StreamBuilder().Frames(lower, 3).Bytes();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "without a lease" : "under a lease");
+        const std::string path = dir_.Write("song.mp3", song);
+        const std::string link = dir_.Path("link.mp3");
+        ::unlink(link.c_str());
+        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        const std::string incoming = dir_.Write("incoming.mp3", other);
+        const bool leases = !held && LeasesWork(path);
+        const int holder = held ? ::open(path.c_str(), O_RDONLY) : -1;
+        Prepare(path);
+        AudioFile::SaveResult saved;
+        {
+            AfterFirstWrite another(
+                [&] { ASSERT_EQ(::rename(incoming.c_str(), path.c_str()), 0); });
+            saved = engine_.Save(path);
+        }
+        if (holder >= 0) {
+            ::close(holder);
+        }
+        EXPECT_EQ(saved.leased, leases);
+        EXPECT_EQ(saved.state, SaveState::PutBack);
+        EXPECT_EQ(engine_.ErrorReason(), AudioFile::kChangedOnDisk);
+        EXPECT_EQ(ReadFile(path), other);
+        EXPECT_EQ(ReadFile(link), song);
+    }
+}
+
 TEST_F(WriteRaceTest, WithoutALeaseEachChangedHeaderIsWrittenAlone) {
     const ByteVector song = RaceStream(50);
     const std::string path = dir_.Write("song.mp3", song);
