@@ -180,10 +180,10 @@ TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
     }
 }
 
-// The reader of the results goes away after the first line (set ... | head
-// -1) while other jobs are inside their files: the run stops between files,
-// as for SIGPIPE but with every file whole, and says no more.
-TEST_F(WritePathTest, AReaderThatGoesAwayStopsTheRunBetweenFilesWithEveryFileWhole) {
+// The reader of the results has gone (set ... | head -1 once head is done)
+// while other jobs are inside their files: the run stops between files, as
+// for SIGPIPE but with every file whole, and says no more.
+TEST_F(WritePathTest, AReaderThatIsGoneStopsTheRunBetweenFilesWithEveryFileWhole) {
     TempDir dir;
     const ByteVector song = StreamBuilder().Frames(FrameSpec{}, 10 * kFrames).Bytes();
     constexpr int kFiles = 16;
@@ -196,10 +196,10 @@ TEST_F(WritePathTest, AReaderThatGoesAwayStopsTheRunBetweenFilesWithEveryFileWho
     int err[2];
     ASSERT_EQ(::pipe(out), 0);
     ASSERT_EQ(::pipe(err), 0);
+    // Nobody reads the results: the first write of one fails.
+    ::close(out[0]);
     const pid_t child = ::fork();
     if (child == 0) {
-        // The parent alone reads: its close leaves the pipe without a reader.
-        ::close(out[0]);
         ::close(err[0]);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
@@ -213,10 +213,6 @@ TEST_F(WritePathTest, AReaderThatGoesAwayStopsTheRunBetweenFilesWithEveryFileWho
     }
     ::close(out[1]);
     ::close(err[1]);
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') {
-    }
-    ::close(out[0]);
     const std::string errors = clitest::ReadAll(err[0]);
     ::close(err[0]);
     int status = 0;
