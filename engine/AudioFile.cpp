@@ -196,10 +196,6 @@ AudioFile::SaveResult AudioFile::Save(const std::string& path, std::optional<tim
         Fail(ErrorCodes::kNoImage);
         return result;
     }
-    if (!file_.IsOpen()) {
-        Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
-        return result;
-    }
     if (!OpenForWriting(path)) {
         return result;
     }
