@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -197,6 +200,41 @@ TEST_F(WriteRaceTest, AFileRenamedOverTheOneBeingSavedFailsTheSaveAndKeepsBoth) 
         EXPECT_EQ(ReadFile(path), other);
         EXPECT_EQ(ReadFile(link), song);
     }
+}
+
+// Another program cuts the file short and makes it whole again, over and
+// over, while it is read: a read that the cut reaches fails, and none ends
+// the program (a mapping read past the file's end would, with SIGBUS).
+TEST_F(WriteRaceTest, AFileCutShortWhileItIsReadFailsTheReadNeverTheProgram) {
+    const ByteVector song = RaceStream(30000);
+    const std::string path = dir_.Write("song.mp3", song);
+    const pid_t cutter = ::fork();
+    if (cutter == 0) {
+        // Gone with the test, also when the test ends by a signal.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;) {
+            ::truncate(path.c_str(), 4096);
+            ::truncate(path.c_str(), static_cast<off_t>(song.size()));
+        }
+    }
+    int loaded = 0;
+    int whole = 0;
+    int cut = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (!engine_.LoadFromFile(path)) {
+            continue;
+        }
+        ++loaded;
+        // The file as it was at the load, or nothing.
+        const auto size = static_cast<size_t>(engine_.FileStamp().size);
+        const size_t read = engine_.ImageBytes().size();
+        whole += read == size ? 1 : 0;
+        cut += read == 0 && size > 0 ? 1 : 0;
+    }
+    ::kill(cutter, SIGKILL);
+    ::waitpid(cutter, nullptr, 0);
+    EXPECT_GT(loaded, 0);
+    EXPECT_EQ(whole + cut, loaded) << "a read gave part of a file as if whole";
 }
 
 TEST_F(WriteRaceTest, WithoutALeaseEachChangedHeaderIsWrittenAlone) {
