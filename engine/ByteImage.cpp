@@ -13,9 +13,6 @@ namespace velmora {
 
 namespace {
 
-// Small enough that the first and last bytes of a file cost a few kilobytes,
-// while runs of missing blocks go out as one read.
-constexpr int64_t kBlockSize = 4096;
 // A read takes at least this many blocks where they are missing: what is
 // looked at next mostly lies just after (a tag's end, the first frame and
 // the one after it), and a system call costs more than copying a few blocks.
@@ -89,10 +86,7 @@ int32_t ByteImage::Available(int32_t n) const {
     return std::min(n, size() - cursor_);
 }
 
-bool ByteImage::Ensure(int64_t offset, int64_t length) {
-    if (source_ == nullptr || length <= 0 || missing_ == 0) {
-        return true;
-    }
+bool ByteImage::Load(int64_t offset, int64_t length) {
     const int64_t last = (offset + length - 1) / kBlockSize;
     for (int64_t block = offset / kBlockSize; block <= last; ++block) {
         if (present_[static_cast<size_t>(block)] != 0) {
