@@ -56,6 +56,20 @@ std::string GapsText(const std::vector<StreamGap>& gaps, const char* will) {
     return text + (gaps.size() > kGapsNamed ? ", ..." : "");
 }
 
+// The working folder, asked for once: velmora-cli never changes it, and a
+// run records thousands of paths. Empty where it cannot be had.
+const std::string& WorkingFolder() {
+    static const std::string folder = [] {
+        std::string text(4096, '\0');
+        if (::getcwd(text.data(), text.size()) == nullptr) {
+            return std::string();
+        }
+        text.resize(text.find('\0'));
+        return text;
+    }();
+    return folder;
+}
+
 std::string AbsolutePath(std::string path) {
     if (!path.empty() && path[0] == '/') {
         return path;
@@ -63,12 +77,7 @@ std::string AbsolutePath(std::string path) {
     while (path.rfind("./", 0) == 0) {
         path.erase(0, path.find_first_not_of('/', 2));
     }
-    std::string folder(4096, '\0');
-    if (::getcwd(folder.data(), folder.size()) == nullptr) {
-        return path;
-    }
-    folder.resize(folder.find('\0'));
-    return folder + "/" + path;
+    return WorkingFolder().empty() ? path : WorkingFolder() + "/" + path;
 }
 
 } // namespace
