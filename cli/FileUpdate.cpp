@@ -158,7 +158,26 @@ PlannedUpdate FileUpdate::Plan(AudioFile& engine, const std::string& path) const
 
 FileReport FileUpdate::Save(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
                             std::optional<int64_t> record) const {
+    return Saved(engine, path, plan, record,
+                 SaveRewrite(engine, path, options_.choices.keepTimeStamps));
+}
+
+FileReport FileUpdate::SaveHeld(AudioFile& engine, const std::string& path,
+                                const PlannedUpdate& plan, std::optional<int64_t> record) const {
     const RewriteResult result = SaveRewrite(engine, path, options_.choices.keepTimeStamps);
+    // Refused before a byte was written, the file changed since its plan:
+    // another entry of the run, a second name of the same file, may have
+    // written it. Planned again, it may need nothing more, as when listed once.
+    if (!result.ok() && result.left == FileLeft::Untouched &&
+        result.reason == AudioFile::kChangedOnDisk) {
+        return ReadAgainAndSave(engine, path, plan, record);
+    }
+    return Saved(engine, path, plan, record, result);
+}
+
+FileReport FileUpdate::Saved(const AudioFile& engine, const std::string& path,
+                             const PlannedUpdate& plan, std::optional<int64_t> record,
+                             const RewriteResult& result) const {
     // A time that could not be put back, or a write that stopped part-way,
     // still leaves new flags in the file; otherwise the file is as it was.
     const bool saved = result.ok() || result.left == FileLeft::PartlyRewritten;

@@ -62,6 +62,10 @@ class FileUpdate {
     // record is the file's journal record, none without a journal.
     FileReport Save(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
                     std::optional<int64_t> record) const;
+    // Save from the engine that planned the file and held its image since;
+    // a file found changed since then is planned again (ReadAgainAndSave).
+    FileReport SaveHeld(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
+                        std::optional<int64_t> record) const;
     // Save for an engine that no longer holds the planned file: it is read
     // and planned again, and written only when still as planned. Cheaper
     // than holding the image where planning read only a few blocks.
@@ -72,6 +76,9 @@ class FileUpdate {
 
   private:
     FileReport Failure(const std::string& path, const RewriteResult& result) const;
+    // Records what the save left, and reports it.
+    FileReport Saved(const AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
+                     std::optional<int64_t> record, const RewriteResult& result) const;
     FileReport Done(const std::string& path, const std::string& tally,
                     const PlannedUpdate& plan) const;
 

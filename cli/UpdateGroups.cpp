@@ -130,8 +130,8 @@ void UpdateGroups::Run(const std::vector<std::string>& files,
                 } else if (stopRequested()) {
                     written.begun = false;
                 } else if (member.engine != nullptr) {
-                    written.report = update_.Save(*member.engine, files[first + item], member.plan,
-                                                  member.record);
+                    written.report = update_.SaveHeld(*member.engine, files[first + item],
+                                                      member.plan, member.record);
                     member.settled = true;
                 } else {
                     written.report = update_.ReadAgainAndSave(*engines_[job], files[first + item],

@@ -340,6 +340,31 @@ TEST_F(JournalTest, AFileChangedAfterItsRecordIsNotWrittenAndNotPutBack) {
     }
 }
 
+// One file under two names (a hard link) in one run: the first name writes
+// it, and the second then finds nothing left to change, as it would in a
+// run of its own; undo puts the file back once.
+TEST_F(JournalTest, AFileUnderTwoNamesIsWrittenOnceAndThenUnchanged) {
+    for (const char* scope : {"--all-frames", "--first-frame"}) {
+        SCOPED_TRACE(scope);
+        TempDir state;
+        ::setenv("XDG_STATE_HOME", state.Root().c_str(), 1);
+        TempDir library;
+        const ByteVector song = StreamBuilder().Frames(Frame(), 20).Bytes();
+        const std::string first = library.Write("a.mp3", song);
+        const std::string second = library.Path("b.mp3");
+        ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+
+        const ProcessResult set = Cli({"set", scope, "--copyright", "1", library.Root()});
+        const ProcessResult undo = Cli({"undo"});
+
+        EXPECT_EQ(set.exitStatus, 0) << set.err;
+        EXPECT_EQ(set.out, first + ": OK\n" + second + ": unchanged\n");
+        EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+        EXPECT_EQ(undo.out, first + ": put back\n");
+        EXPECT_TRUE(ReadFile(first) == song);
+    }
+}
+
 // Starts set on folder, kills it with SIGKILL after delay (if it has not
 // finished by then) and waits for it.
 void RunAndKill(const std::string& folder, std::chrono::microseconds delay) {
