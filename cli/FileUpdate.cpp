@@ -59,7 +59,7 @@ std::string GapsText(const std::vector<StreamGap>& gaps, const char* will) {
 // The working folder, asked for once: velmora-cli never changes it, and a
 // run records thousands of paths. Empty where it cannot be had.
 const std::string& WorkingFolder() {
-    static const std::string folder = [] {
+    static const std::string kFolder = [] {
         std::string text(4096, '\0');
         if (::getcwd(text.data(), text.size()) == nullptr) {
             return std::string();
@@ -67,7 +67,7 @@ const std::string& WorkingFolder() {
         text.resize(text.find('\0'));
         return text;
     }();
-    return folder;
+    return kFolder;
 }
 
 std::string AbsolutePath(std::string path) {
