@@ -11,7 +11,8 @@
 # each with an ID3v2 tag holding a cover picture and an ID3v1 tag. Each set
 # run flips the copyright bit (1, then 0, ...), so no run is a no-op; a set
 # run with a journal sets the other value and is followed by the undo that
-# puts it back.
+# puts it back. Each round times every command twice, on the page cache as
+# the last command left it and after sync, and both are printed side by side.
 #
 # Usage: bench/batch_bench.sh [PATH-TO-velmora-cli]
 # Settings (environment):
@@ -20,8 +21,9 @@
 #   DISTINCT=4      files actually encoded; the others are copies of them
 #   LONG=3600       seconds of the single long file (0 leaves it out)
 #   RUNS=5          timed runs of each command; the median is reported
-#   SYNC=1          write the page cache out before each timed run; 0 times
-#                   the commands on a cache that may still hold dirty pages
+#   SYNC=both       both ways, side by side; 1 only with the page cache
+#                   written out before each timed run; 0 only on a cache
+#                   that may still hold the dirty pages of earlier runs
 #   KEEP=1          keep the work folder (printed at the end)
 set -euo pipefail
 
@@ -32,7 +34,7 @@ SECONDS_LONG=${SECONDS_LONG:-300}
 DISTINCT=${DISTINCT:-4}
 LONG=${LONG:-3600}
 RUNS=${RUNS:-5}
-SYNC=${SYNC:-1}
+SYNC=${SYNC:-both}
 
 for tool in ffmpeg lame "${CXX:-g++}"; do
   command -v "$tool" >/dev/null || { echo "batch_bench: $tool is needed" >&2; exit 1; }
@@ -108,12 +110,13 @@ if [ "$LONG" -gt 0 ]; then
   encode "$LONG" 1 "$long/long.mp3"
 fi
 
-# Microseconds of one run of the command, after the page cache has been
-# written out (unless SYNC=0) so that no earlier run's writes are charged to
-# this one. The clock is the shell's own: starting `date` would be charged to
-# the command.
+# time_once SYNCED COMMAND...: microseconds of one run of the command; with
+# SYNCED 1 after the page cache has been written out, so that no earlier
+# run's writes are charged to this one. The clock is the shell's own:
+# starting `date` would be charged to the command.
 time_once() {
-  [ "$SYNC" = 0 ] || sync
+  [ "$1" = 0 ] || sync
+  shift
   local start end
   start=${EPOCHREALTIME/[.,]/}
   "$@" >/dev/null
@@ -135,7 +138,8 @@ export XDG_STATE_HOME=$work/state
 # In this order in each round: each undo puts back the journaled set before it.
 names=(readwrite show first all first_journal undo_first all_journal undo_all)
 # run NAME FOLDER FLAG: FLAG is the copyright bit to set, alternating from
-# round to round (the timed runs are in subshells, which keep no state).
+# one pass over the commands to the next (the timed runs are in subshells,
+# which keep no state).
 run() {
   local flip=$3
   case $1 in
@@ -149,31 +153,50 @@ run() {
   esac
 }
 
-# measure FOLDER TITLE: the median of RUNS interleaved runs of each command,
-# so that a slow moment of the machine falls on all alike.
+modes=()
+case $SYNC in
+0) modes=(0) ;;
+1) modes=(1) ;;
+*) modes=(0 1) ;;
+esac
+
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / (b > 0 ? b : 1) }'
+}
+
+# measure FOLDER TITLE: the median of RUNS interleaved runs of each command in
+# each mode, so that a slow moment of the machine falls on all alike. Every
+# pass over the commands flips the bit again.
 measure() {
-  local folder=$1 title=$2 r name
+  local folder=$1 title=$2 r name mode flip=0
   declare -A samples=() medians=()
   for name in "${names[@]}"; do
     run "$name" "$folder" 0 >/dev/null # warm the cache and check that it works
   done
   for ((r = 1; r <= RUNS; r++)); do
-    for name in "${names[@]}"; do
-      samples[$name]+="$(time_once run "$name" "$folder" $((r % 2))) "
+    for mode in "${modes[@]}"; do
+      flip=$((1 - flip))
+      for name in "${names[@]}"; do
+        samples[$mode.$name]+="$(time_once "$mode" run "$name" "$folder" $flip) "
+      done
     done
   done
-  for name in "${names[@]}"; do
-    medians[$name]=$(tr ' ' '\n' <<<"${samples[$name]}" | grep . | median)
+  for mode in "${modes[@]}"; do
+    for name in "${names[@]}"; do
+      medians[$mode.$name]=$(tr ' ' '\n' <<<"${samples[$mode.$name]}" | grep . | median)
+    done
   done
-  local base=${medians[readwrite]}
-  [ "$base" -gt 0 ] || base=1
-  printf '\n%s, %s MB, %s\n' "$title" "$(($(du -cb "$folder" | tail -n 1 | cut -f 1) / 1000000))" \
-    "$([ "$SYNC" = 0 ] && echo "page cache not written out before runs" || echo "sync before each run")"
-  printf '%-34s %8s   %s\n' "command (median of $RUNS runs)" "ms" "ratio to read+write"
-  printf '%-34s %8.1f   %s\n' "read + write back (baseline)" "$(ms "${medians[readwrite]}")" "1.00"
-  for name in show first first_journal undo_first all all_journal undo_all; do
+  printf '\n%s, %s MB; median of %s runs in ms, and its ratio to read+write\n' "$title" \
+    "$(($(du -cb "$folder" | tail -n 1 | cut -f 1) / 1000000))" "$RUNS"
+  printf '%-32s' "command"
+  for mode in "${modes[@]}"; do
+    printf ' | %-28s' "$([ "$mode" = 0 ] && echo "page cache" || echo "sync before each run")"
+  done
+  printf '\n'
+  for name in readwrite show first first_journal undo_first all all_journal undo_all; do
     local label versus=
     case $name in
+    readwrite) label="read + write back (baseline)" ;;
     show) label="velmora-cli show" ;;
     first) label="velmora-cli set --first-frame" ;;
     all) label="velmora-cli set --all-frames" ;;
@@ -182,12 +205,16 @@ measure() {
     undo_first) label="velmora-cli undo (first frame)" versus=first_journal ;;
     undo_all) label="velmora-cli undo (all frames)" versus=all_journal ;;
     esac
-    printf '%-34s %8.1f   %s' "$label" "$(ms "${medians[$name]}")" \
-      "$(awk -v a="${medians[$name]}" -v b="$base" 'BEGIN { printf "%.3f", a / b }')"
-    if [ -n "$versus" ]; then
-      printf '   %s of the set it reverses' \
-        "$(awk -v a="${medians[$name]}" -v b="${medians[$versus]}" 'BEGIN { printf "%.2f", a / b }')"
-    fi
+    printf '%-32s' "$label"
+    for mode in "${modes[@]}"; do
+      local ms base=${medians[$mode.readwrite]} cell
+      ms=$(ms "${medians[$mode.$name]}")
+      cell=$(printf '%8.1f  %s' "$ms" "$(ratio "${medians[$mode.$name]}" "$base")")
+      if [ -n "$versus" ]; then
+        cell+=" ($(ratio "${medians[$mode.$name]}" "${medians[$mode.$versus]}") set)"
+      fi
+      printf ' | %-28s' "$cell"
+    done
     printf '\n'
   done
 }
@@ -196,6 +223,6 @@ measure "$files" "$COUNT files of $SECONDS_LONG s"
 [ "$LONG" -gt 0 ] && measure "$long" "one file of $LONG s"
 echo
 echo "Targets: set --all-frames at most 1.0; set --first-frame (with the journal too) and show"
-echo "at most 0.05; undo at most the set it reverses (1.00)."
+echo "at most 0.05; undo at most the set it reverses (\"1.00 set\")."
 [ -n "${KEEP:-}" ] && echo "Work folder kept: $work"
 exit 0

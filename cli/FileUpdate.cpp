@@ -56,6 +56,20 @@ std::string GapsText(const std::vector<StreamGap>& gaps, const char* will) {
     return text + (gaps.size() > kGapsNamed ? ", ..." : "");
 }
 
+// The working folder, asked for once: velmora-cli never changes it, and a
+// run records thousands of paths. Empty where it cannot be had.
+const std::string& WorkingFolder() {
+    static const std::string kFolder = [] {
+        std::string text(4096, '\0');
+        if (::getcwd(text.data(), text.size()) == nullptr) {
+            return std::string();
+        }
+        text.resize(text.find('\0'));
+        return text;
+    }();
+    return kFolder;
+}
+
 std::string AbsolutePath(std::string path) {
     if (!path.empty() && path[0] == '/') {
         return path;
@@ -63,12 +77,7 @@ std::string AbsolutePath(std::string path) {
     while (path.rfind("./", 0) == 0) {
         path.erase(0, path.find_first_not_of('/', 2));
     }
-    std::string folder(4096, '\0');
-    if (::getcwd(folder.data(), folder.size()) == nullptr) {
-        return path;
-    }
-    folder.resize(folder.find('\0'));
-    return folder + "/" + path;
+    return WorkingFolder().empty() ? path : WorkingFolder() + "/" + path;
 }
 
 } // namespace
@@ -149,7 +158,26 @@ PlannedUpdate FileUpdate::Plan(AudioFile& engine, const std::string& path) const
 
 FileReport FileUpdate::Save(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
                             std::optional<int64_t> record) const {
+    return Saved(engine, path, plan, record,
+                 SaveRewrite(engine, path, options_.choices.keepTimeStamps));
+}
+
+FileReport FileUpdate::SaveHeld(AudioFile& engine, const std::string& path,
+                                const PlannedUpdate& plan, std::optional<int64_t> record) const {
     const RewriteResult result = SaveRewrite(engine, path, options_.choices.keepTimeStamps);
+    // Refused before a byte was written, the file changed since its plan:
+    // another entry of the run, a second name of the same file, may have
+    // written it. Planned again, it may need nothing more, as when listed once.
+    if (!result.ok() && result.left == FileLeft::Untouched &&
+        result.reason == AudioFile::kChangedOnDisk) {
+        return ReadAgainAndSave(engine, path, plan, record);
+    }
+    return Saved(engine, path, plan, record, result);
+}
+
+FileReport FileUpdate::Saved(const AudioFile& engine, const std::string& path,
+                             const PlannedUpdate& plan, std::optional<int64_t> record,
+                             const RewriteResult& result) const {
     // A time that could not be put back, or a write that stopped part-way,
     // still leaves new flags in the file; otherwise the file is as it was.
     const bool saved = result.ok() || result.left == FileLeft::PartlyRewritten;

@@ -51,7 +51,8 @@ struct PlannedUpdate {
 // file and works out in the engine's image which frame headers would change:
 // a file that already holds the asked flags is reported unchanged and is not
 // written at all, nor is anything in a dry run. Save writes a planned file
-// once its record is on the disk, and records what the write left. The
+// from the engine that planned it, once its record is on the disk (the file
+// must still be as planned), and records what the write left. The
 // report's tally is "changed", "unchanged", "would change" (a dry run),
 // "skipped" or "failed".
 class FileUpdate {
@@ -61,8 +62,13 @@ class FileUpdate {
     // record is the file's journal record, none without a journal.
     FileReport Save(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
                     std::optional<int64_t> record) const;
+    // Save from the engine that planned the file and held its image since;
+    // a file found changed since then is planned again (ReadAgainAndSave).
+    FileReport SaveHeld(AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
+                        std::optional<int64_t> record) const;
     // Save for an engine that no longer holds the planned file: it is read
-    // and planned again, and written only when still as planned.
+    // and planned again, and written only when still as planned. Cheaper
+    // than holding the image where planning read only a few blocks.
     FileReport ReadAgainAndSave(AudioFile& engine, const std::string& path,
                                 const PlannedUpdate& plan, std::optional<int64_t> record) const;
     FileReport Failure(const std::string& path, const std::string& text,
@@ -70,6 +76,9 @@ class FileUpdate {
 
   private:
     FileReport Failure(const std::string& path, const RewriteResult& result) const;
+    // Records what the save left, and reports it.
+    FileReport Saved(const AudioFile& engine, const std::string& path, const PlannedUpdate& plan,
+                     std::optional<int64_t> record, const RewriteResult& result) const;
     FileReport Done(const std::string& path, const std::string& tally,
                     const PlannedUpdate& plan) const;
 

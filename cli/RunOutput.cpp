@@ -2,10 +2,13 @@
 #include "cli/RunOutput.h"
 
 #include "platform/PathNames.h"
+#include "platform/StopSignals.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <ostream>
 
 namespace velmora {
@@ -63,6 +66,10 @@ void RunOutput::Emit(const FileReport& report) {
     }
     out_ << report.out;
     out_.flush();
+    if (!out_ && errno == EPIPE && !readerGone_) {
+        readerGone_ = true;
+        StopSignals::Request(SIGPIPE);
+    }
     err_ << report.err;
     err_.flush();
 }
@@ -87,6 +94,9 @@ void RunOutput::Summary(const std::vector<std::string>& words) {
 
 void RunOutput::Interrupted() {
     ClearProgress();
+    if (readerGone_) {
+        return;
+    }
     err_ << "velmora-cli: interrupted; " << emitted_ << " of " << total_ << " files done\n";
     err_.flush();
 }

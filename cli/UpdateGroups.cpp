@@ -44,14 +44,26 @@ bool UpdateGroups::Plan(const std::vector<std::string>& files, size_t first,
                         std::vector<Member>& group, const std::function<bool()>& stopRequested) {
     int64_t planned = 0;
     bool stopped = false;
+    const size_t count = std::min(files.size() - first, kGroupFiles);
+    // Made before the workers start: each place is then one worker's alone.
+    while (wholeFiles_ && held_.size() < count) {
+        held_.push_back(std::make_unique<AudioFile>());
+    }
     RunInOrder<Member>(
-        std::min(files.size() - first, kGroupFiles), jobs_,
+        count, jobs_,
         [&](size_t job, size_t item) {
             Member member;
-            member.plan = update_.Plan(*engines_[job], files[first + item]);
-            // Another worker may write this file: a descriptor left open here
-            // would keep the write lease from it.
-            engines_[job]->CloseFile();
+            AudioFile& engine = wholeFiles_ ? *held_[item] : *engines_[job];
+            member.plan = update_.Plan(engine, files[first + item]);
+            // A descriptor left open here would keep the write lease from
+            // whoever writes this file first (it may be listed twice), and a
+            // group of many files would run out of descriptors.
+            if (wholeFiles_ && member.plan.write) {
+                engine.CloseDescriptor();
+                member.engine = &engine;
+            } else {
+                engine.CloseFile();
+            }
             return member;
         },
         [&](size_t, Member& member) {
@@ -117,10 +129,17 @@ void UpdateGroups::Run(const std::vector<std::string>& files,
                     written.report = member.plan.report;
                 } else if (stopRequested()) {
                     written.begun = false;
+                } else if (member.engine != nullptr) {
+                    written.report = update_.SaveHeld(*member.engine, files[first + item],
+                                                      member.plan, member.record);
+                    member.settled = true;
                 } else {
                     written.report = update_.ReadAgainAndSave(*engines_[job], files[first + item],
                                                               member.plan, member.record);
                     member.settled = true;
+                }
+                if (member.engine != nullptr) {
+                    member.engine->CloseFile();
                 }
                 return written;
             },

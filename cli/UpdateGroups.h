@@ -22,18 +22,21 @@ class RunJournal;
 // go to the disk together, and only then are they written (up to jobs at
 // once). Reports come in the order of the files.
 //
-// A planned file is read again when it is written and written only if it is
-// still as planned: holding the image of every file of a group would cost
-// more, in fresh memory, than reading it again from the page cache, and one
-// image per job serves the whole run. A group ends after kGroupFiles files or,
-// when every frame is written (a file is read whole to plan it), once the
-// files planned reach kGroupBytes, so that they are still in the page cache
-// when read again and results keep coming. Without a journal there is
-// nothing to wait for: each file is written as soon as it is planned.
+// When every frame is written (a file is read whole to plan it), each planned
+// file of a group keeps its image, with the changes planned, in an engine of
+// its own until it is written, its descriptor closed meanwhile; the save opens
+// it again and writes only if it is still the file planned, unchanged. So a
+// file is read and walked once, and the engines, with their memory, serve
+// group after group; such a group ends once the files planned reach
+// kGroupBytes, which bounds the memory held. Where only the first frame is
+// written, planning reads a few blocks of each file: one engine per job then
+// plans, and reads again to write, as fresh memory for every file would cost
+// more. A group ends after kGroupFiles files in any case. Without a journal
+// there is nothing to wait for: each file is written as soon as it is planned.
 class UpdateGroups {
   public:
     static constexpr size_t kGroupFiles = 1024;
-    static constexpr int64_t kGroupBytes = int64_t{256} << 20;
+    static constexpr int64_t kGroupBytes = int64_t{64} << 20;
 
     // journal may be none; wholeFiles: planning reads each file whole.
     UpdateGroups(const FileUpdate& update, RunJournal* journal, size_t jobs, bool wholeFiles);
@@ -49,9 +52,11 @@ class UpdateGroups {
              const std::function<bool()>& stopRequested);
 
   private:
-    // A planned file of a group and its journal record.
+    // A planned file of a group, the engine that holds it (none where it is
+    // to be read again), and its journal record.
     struct Member {
         PlannedUpdate plan;
+        AudioFile* engine = nullptr;
         std::optional<int64_t> record;
         bool settled = false; // its journal record says what the write left
     };
@@ -77,6 +82,9 @@ class UpdateGroups {
     bool wholeFiles_;
     // One engine per job, whose memory serves one file after another.
     std::vector<std::unique_ptr<AudioFile>> engines_;
+    // One engine per place in a group, holding that file from its plan to
+    // its save, and then the next group's.
+    std::vector<std::unique_ptr<AudioFile>> held_;
 };
 
 } // namespace velmora

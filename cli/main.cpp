@@ -10,6 +10,7 @@
 #include "cli/UndoCommand.h"
 #include "platform/StopSignals.h"
 
+#include <csignal>
 #include <iostream>
 #include <utility>
 
@@ -82,5 +83,9 @@ int RunCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Before any thread exists, so that every thread holds them.
     velmora::StopSignals::Hold();
+    // A reader of the results that goes away (set ... | head) would end the
+    // program with SIGPIPE while another job is part-way through a file: the
+    // write fails instead, and the run stops between files (RunOutput).
+    std::signal(SIGPIPE, SIG_IGN);
     return velmora::RunCommandLine(argc, argv);
 }

@@ -60,6 +60,16 @@ int32_t Clamp32(int64_t value) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+// Whether two headers hold the same bytes: one comparison, where the
+// array's own would call memcmp for every frame of a walk.
+bool SameHeader(const Bytes& a, const Bytes& b) {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::memcpy(&x, a.data(), sizeof x);
+    std::memcpy(&y, b.data(), sizeof y);
+    return x == y;
+}
+
 // "a "LIST" chunk at byte 36": what stands where a data chunk was expected.
 std::string ChunkText(const std::array<uint8_t, 4>& id, int32_t offset) {
     std::string text = "a \"";
@@ -222,10 +232,6 @@ AudioFile::SaveResult AudioFile::Save(const std::string& path, std::optional<tim
         Fail(ErrorCodes::kNoImage);
         return result;
     }
-    if (!file_.IsOpen()) {
-        Fail(ErrorCodes::kCannotWrite, kChangedOnDisk);
-        return result;
-    }
     if (!OpenForWriting(path)) {
         return result;
     }
@@ -237,7 +243,7 @@ AudioFile::SaveResult AudioFile::Save(const std::string& path, std::optional<tim
         return result;
     }
     ChangeWriter writer(file_, *image_, changes_);
-    result.state = writer.Write(stamp_, result.leased);
+    result.state = writer.Write(stamp_, result.leased, path);
     if (result.Saved()) {
         changes_.Clear();
         imageChanged_ = false;
@@ -729,11 +735,12 @@ void AudioFile::PutHeader(int32_t offset, const Bytes& oldHeader, const Bytes& n
     const std::span<const uint8_t> protectedFrame =
         FrameHeader::Protected(oldHeader) ? FrameAt(offset) : std::span<const uint8_t>{};
     NoteLameHeader(offset, oldHeader, protectedFrame);
-    if (oldHeader != newHeader) {
+    const bool changed = !SameHeader(oldHeader, newHeader);
+    if (changed) {
         imageChanged_ = true;
         ++headersChanged_;
     }
-    if (oldHeader != newHeader || always) {
+    if (changed || always) {
         changes_.Note(offset, oldHeader);
         image_->seek(offset, Origin::Begin);
         image_->write(newHeader.data(), static_cast<int32_t>(newHeader.size()));

@@ -28,10 +28,11 @@ namespace velmora {
 // frame by frame. Frames past the first are found only by FrameWalk, and a
 // header is changed only through PutHeader.
 //
-// The file stays open from the load until the next load, CloseFile or
-// ReleaseImage, and the image reads its bytes through that one descriptor as
-// they are needed. Saving writes only the bytes the header writes changed,
-// through the same descriptor, and only while the file is still the one
+// The file stays open from the load until the next load, CloseFile,
+// CloseDescriptor or ReleaseImage, and the image reads its bytes through that
+// one descriptor as they are needed. Saving writes only the bytes the header
+// writes changed, through the same descriptor (or, after CloseDescriptor, one
+// opened again by the path), and only while the file is still the one
 // loaded, unchanged.
 //
 // Failures are results: every operation that can fail returns false and leaves
@@ -79,6 +80,11 @@ class AudioFile {
     // Closes the file and keeps the image's memory for the next load: for a
     // run over many files.
     void CloseFile();
+    // Closes the file's descriptor but keeps the image with its changes: a
+    // run that holds many planned files open no descriptor meanwhile, and
+    // the save opens the file again by its path, writing only into the file
+    // loaded, unchanged since.
+    void CloseDescriptor() { file_.Close(); }
 
     bool LocateFirstFrame();
     bool ReadHeader();

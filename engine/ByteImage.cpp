@@ -2,21 +2,35 @@
 #include "engine/ByteImage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace velmora {
 
 namespace {
 
-// Small enough that the first and last bytes of a file cost a few kilobytes,
-// while runs of missing blocks go out as one read.
-constexpr int64_t kBlockSize = 4096;
 // A read takes at least this many blocks where they are missing: what is
 // looked at next mostly lies just after (a tag's end, the first frame and
 // the one after it), and a system call costs more than copying a few blocks.
 constexpr int64_t kLeastBlocksRead = 2;
+// Fresh memory for a whole file costs a fault and a page cleared for every
+// 4 KiB: large images ask for huge pages, which cost an eighth of that.
+constexpr size_t kLeastHugeImage = size_t{4} << 20;
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
+// Asks for huge pages for the whole huge pages inside [data, data + size),
+// before any of it is touched; where the system has none, nothing changes.
+void AskForHugePages(uint8_t* data, size_t size) {
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
 
 } // namespace
 
@@ -31,6 +45,9 @@ ByteImage::ByteImage(Storage storage, int32_t size, Source& source)
         // similar size, use the same memory.
         bytes_ = Buffer();
         bytes_.reserve(wanted + wanted / 8);
+        if (bytes_.capacity() >= kLeastHugeImage) {
+            AskForHugePages(bytes_.data(), bytes_.capacity());
+        }
     }
     bytes_.resize(wanted);
     missing_ = (size + kBlockSize - 1) / kBlockSize;
@@ -69,10 +86,7 @@ int32_t ByteImage::Available(int32_t n) const {
     return std::min(n, size() - cursor_);
 }
 
-bool ByteImage::Ensure(int64_t offset, int64_t length) {
-    if (source_ == nullptr || length <= 0 || missing_ == 0) {
-        return true;
-    }
+bool ByteImage::Load(int64_t offset, int64_t length) {
     const int64_t last = (offset + length - 1) / kBlockSize;
     for (int64_t block = offset / kBlockSize; block <= last; ++block) {
         if (present_[static_cast<size_t>(block)] != 0) {

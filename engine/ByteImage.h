@@ -92,7 +92,20 @@ class ByteImage {
     // Bytes available at the cursor, up to n; 0 when the cursor is outside.
     int32_t Available(int32_t n) const;
     // Loads the blocks under [offset, offset + length), which lies inside.
-    bool Ensure(int64_t offset, int64_t length);
+    // Inline for the common case of a walk: a header's bytes, there already.
+    bool Ensure(int64_t offset, int64_t length) {
+        return source_ == nullptr || length <= 0 || missing_ == 0 ||
+               (length <= kBlockSize && Present(offset) && Present(offset + length - 1)) ||
+               Load(offset, length);
+    }
+    bool Present(int64_t offset) const {
+        return present_[static_cast<size_t>(offset / kBlockSize)] != 0;
+    }
+    bool Load(int64_t offset, int64_t length);
+
+    // Small enough that the first and last bytes of a file cost a few
+    // kilobytes, while runs of missing blocks go out as one read.
+    static constexpr int64_t kBlockSize = 4096;
 
     Buffer bytes_;
     int32_t cursor_ = 0;

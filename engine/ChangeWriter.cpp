@@ -27,7 +27,7 @@ std::function<void(size_t)>& BetweenWrites() {
 ChangeWriter::ChangeWriter(RegularFile& file, ByteImage& image, const ChangedRanges& changes)
     : file_(file), image_(image), changes_(changes) {}
 
-SaveState ChangeWriter::Write(const DiskStamp& stamp, bool leased) {
+SaveState ChangeWriter::Write(const DiskStamp& stamp, bool leased, const std::string& path) {
     expected_ = stamp;
     leased_ = leased;
     interfered_ = false;
@@ -69,6 +69,10 @@ SaveState ChangeWriter::Write(const DiskStamp& stamp, bool leased) {
     if (!StillOurs()) {
         interfered_ = true;
         return Stop(writes, writes.size(), leased ? kOpenedElsewhere : kChangedOnDisk);
+    }
+    if (!writes.empty() && !file_.IsNamedBy(path, expected_)) {
+        interfered_ = true;
+        return Stop(writes, writes.size(), kChangedOnDisk);
     }
     return SaveState::Complete;
 }

@@ -29,13 +29,16 @@ enum class SaveState {
 // written, each write only into a file whose size and stamp are still those
 // this writer left, and the file is looked at once more after the last write.
 // A file is never extended: a write past the file's present end is not made.
+// After the last write the path must still name the file: one renamed over it
+// or moved away meanwhile is not the file the user named, whether leased or
+// not (a rename breaks no lease).
 class ChangeWriter {
   public:
     ChangeWriter(RegularFile& file, ByteImage& image, const ChangedRanges& changes);
 
     // stamp is the file as checked before the first write; leased says that
-    // the file holds this writer's write lease.
-    SaveState Write(const DiskStamp& stamp, bool leased);
+    // the file holds this writer's write lease; path is the name it was saved by.
+    SaveState Write(const DiskStamp& stamp, bool leased, const std::string& path);
     // Why the write failed: the system's reason, or one of the two below.
     const std::string& Reason() const { return reason_; }
     // Another program changed or asked for the file while it was written.

@@ -177,11 +177,13 @@ void Keeper::NoteChange(int32_t offset, std::span<const uint8_t> before,
     }
     const size_t count = std::min(before.size(), after.size());
     for (size_t i = 0; i < count; ++i) {
+        // Mostly one byte of a header changes: the others cost nothing.
+        const auto difference = static_cast<uint8_t>(before[i] ^ after[i]);
         const int64_t at = int64_t{offset} + static_cast<int64_t>(i);
-        if (at < layout_->musicStart || at >= layout_->musicEnd) {
+        if (difference == 0 || at < layout_->musicStart || at >= layout_->musicEnd) {
             continue;
         }
-        if (!change_.Add(static_cast<int32_t>(at), before[i] ^ after[i])) {
+        if (!change_.Add(static_cast<int32_t>(at), difference)) {
             outOfOrder_ = true;
             return;
         }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -60,6 +62,11 @@ void KeepLeaseBreakSignalHarmless() {
         }
     });
 }
+
+// Reads of at least this many bytes go through a mapping; the copy checks
+// the lease after each piece.
+constexpr size_t kLeastMappedRead = size_t{1} << 20;
+constexpr size_t kMappedPiece = size_t{1} << 20;
 
 bool Same(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -196,7 +203,44 @@ bool RegularFile::IsNamedBy(const std::string& path, const DiskStamp& stamp) {
     return stamp.SameFile(StampOf(named));
 }
 
+bool RegularFile::ReadMapped(int64_t offset, uint8_t* data, size_t size) {
+    const bool ownLease = !leased_;
+    KeepLeaseBreakSignalHarmless();
+    if (ownLease && ::fcntl(fd_, F_SETLEASE, writable_ ? F_WRLCK : F_RDLCK) != 0) {
+        return false;
+    }
+    const int lease = writable_ ? F_WRLCK : F_RDLCK;
+    struct stat status {};
+    bool copied = false;
+    if (::fstat(fd_, &status) == 0 && offset >= 0 &&
+        offset + static_cast<int64_t>(size) <= status.st_size) {
+        const int64_t page = ::sysconf(_SC_PAGESIZE);
+        const int64_t base = offset / page * page;
+        const auto length = static_cast<size_t>(offset - base) + size;
+        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, base);
+        if (mapped != MAP_FAILED) {
+            const uint8_t* from = static_cast<const uint8_t*>(mapped) + (offset - base);
+            size_t done = 0;
+            // While the lease is whole, nobody can have cut the file short.
+            while (done < size && ::fcntl(fd_, F_GETLEASE) == lease) {
+                const size_t piece = std::min(kMappedPiece, size - done);
+                std::memcpy(data + done, from + done, piece);
+                done += piece;
+            }
+            copied = done == size;
+            ::munmap(mapped, length);
+        }
+    }
+    if (ownLease) {
+        ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
+    return copied;
+}
+
 bool RegularFile::ReadAt(int64_t offset, uint8_t* data, size_t size) {
+    if (size >= kLeastMappedRead && ReadMapped(offset, data, size)) {
+        return true;
+    }
     size_t done = 0;
     while (done < size) {
         const ssize_t got =

@@ -65,6 +65,9 @@ class RegularFile : public ByteImage::Source {
     bool IsNamedBy(const std::string& path, const DiskStamp& stamp);
 
     // Exactly size bytes at offset; false on an error or a file that ends early.
+    // Many bytes are copied from a mapping of the file where a lease keeps
+    // others from cutting it meanwhile: much cheaper than the system's read
+    // on some machines.
     bool ReadAt(int64_t offset, uint8_t* data, size_t size) override;
     // All size bytes at offset, the file neither truncated nor extended.
     bool WriteAt(int64_t offset, const uint8_t* data, size_t size);
@@ -92,6 +95,12 @@ class RegularFile : public ByteImage::Source {
 
   private:
     bool FailWithErrno();
+    // ReadAt through a read-only mapping, under a lease taken for the copy
+    // (unless one is held already): without it, another program cutting the
+    // file short would end this process (SIGBUS) at the first page past its
+    // new end. False, having copied perhaps part, where no lease can be had,
+    // the file is shorter, or the lease is asked back during the copy.
+    bool ReadMapped(int64_t offset, uint8_t* data, size_t size);
     // Keeps fd, just opened, when it is a regular file; closes it otherwise.
     bool Adopt(int fd, bool writable);
 

@@ -66,4 +66,9 @@ int StopSignals::Requested() {
     return requested.load();
 }
 
+void StopSignals::Request(int signal) {
+    int none = 0;
+    requested.compare_exchange_strong(none, signal);
+}
+
 } // namespace velmora

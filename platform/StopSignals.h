@@ -21,6 +21,10 @@ class StopSignals {
     // The first signal taken, taking those waiting without waiting; 0 while
     // none came. Any thread may ask.
     static int Requested();
+    // A stop the program asks of itself, as if signal had come: for one
+    // that is not held, such as SIGPIPE, when the reader of the output has
+    // gone. Any thread may ask; the first stop counts.
+    static void Request(int signal);
 };
 
 } // namespace velmora

@@ -279,55 +279,90 @@ TEST_F(JournalTest, AFileTheRunCouldNotWriteIsNotPutBackAndARunThatWroteNothingL
 }
 
 // A file another program changes after set planned it, and recorded it,
-// but before set writes it: set leaves it as the other program left it.
+// but before set writes it: set leaves it as the other program left it,
+// whether it held the planned image (every frame) or reads the file again
+// (the first frame only).
 TEST_F(JournalTest, AFileChangedAfterItsRecordIsNotWrittenAndNotPutBack) {
     constexpr int kFiles = 200;
-    std::vector<std::string> paths;
-    for (int i = 0; i < kFiles; ++i) {
-        paths.push_back(Plain("song" + std::to_string(1000 + i) + ".mp3"));
-    }
-    const std::string& last = paths.back();
-    // Set closes the last file of its group once it has planned it.
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, last.c_str(), IN_CLOSE), 0);
-    const std::string out = dir_.Path("out.txt");
-    const std::string err = dir_.Path("err.txt");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-        ::execl(VELMORA_CLI, VELMORA_CLI, "set", "--copyright", "1", dir_.Root().c_str(), nullptr);
-        ::_exit(127);
-    }
-    pollfd ready{watch, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
-    // Another program sets the emphasis of the first frame.
-    const int fd = ::open(last.c_str(), O_WRONLY);
-    const uint8_t flagsByte = ReadFile(last)[3] | 0x03;
-    ASSERT_EQ(::pwrite(fd, &flagsByte, 1, 3), 1);
-    ::close(fd);
-    const ByteVector theirs = ReadFile(last);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(watch);
-    const ByteVector errors = ReadFile(err);
+    for (const char* scope : {"--all-frames", "--first-frame"}) {
+        SCOPED_TRACE(scope);
+        TempDir state;
+        ::setenv("XDG_STATE_HOME", state.Root().c_str(), 1);
+        TempDir library;
+        std::vector<std::string> paths;
+        for (int i = 0; i < kFiles; ++i) {
+            paths.push_back(library.Write("song" + std::to_string(1000 + i) + ".mp3",
+                                          StreamBuilder().Frames(Frame(), 3).Bytes()));
+        }
+        const std::string& last = paths.back();
+        // Set closes the last file of its group once it has planned it.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, last.c_str(), IN_CLOSE), 0);
+        const std::string out = dir_.Path("out.txt");
+        const std::string err = dir_.Path("err.txt");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+            ::execl(VELMORA_CLI, VELMORA_CLI, "set", scope, "--copyright", "1",
+                    library.Root().c_str(), nullptr);
+            ::_exit(127);
+        }
+        pollfd ready{watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+        // Another program sets the emphasis of the first frame.
+        const int fd = ::open(last.c_str(), O_WRONLY);
+        const uint8_t flagsByte = ReadFile(last)[3] | 0x03;
+        ASSERT_EQ(::pwrite(fd, &flagsByte, 1, 3), 1);
+        ::close(fd);
+        const ByteVector theirs = ReadFile(last);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(watch);
+        const ByteVector errors = ReadFile(err);
 
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    // On a busy machine the other program's open may come while set holds
-    // the file's lease: set then puts its bytes back and says so instead.
-    const std::string said = Lines(std::string(errors.begin(), errors.end())).at(0);
-    EXPECT_TRUE(said == "velmora-cli: " + last + ": changed on disk while being rewritten" ||
-                said == "velmora-cli: " + last +
-                            ": opened by another program while being rewritten; not changed")
-        << said;
-    EXPECT_TRUE(ReadFile(last) == theirs);
-    const std::vector<json> runs = JsonLines(Cli({"undo", "--list", "--json"}).out);
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0]["files"], kFiles - 1);
-    const ProcessResult undo = Cli({"undo", "-q"});
-    EXPECT_EQ(undo.exitStatus, 0) << undo.err;
-    EXPECT_TRUE(ReadFile(last) == theirs);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        // On a busy machine the other program's open may come while set holds
+        // the file's lease: set then puts its bytes back and says so instead.
+        const std::string said = Lines(std::string(errors.begin(), errors.end())).at(0);
+        EXPECT_TRUE(said == "velmora-cli: " + last + ": changed on disk while being rewritten" ||
+                    said == "velmora-cli: " + last +
+                                ": opened by another program while being rewritten; not changed")
+            << said;
+        EXPECT_TRUE(ReadFile(last) == theirs);
+        const std::vector<json> runs = JsonLines(Cli({"undo", "--list", "--json"}).out);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0]["files"], kFiles - 1);
+        const ProcessResult undo = Cli({"undo", "-q"});
+        EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+        EXPECT_TRUE(ReadFile(last) == theirs);
+    }
+}
+
+// One file under two names (a hard link) in one run: the first name writes
+// it, and the second then finds nothing left to change, as it would in a
+// run of its own; undo puts the file back once.
+TEST_F(JournalTest, AFileUnderTwoNamesIsWrittenOnceAndThenUnchanged) {
+    for (const char* scope : {"--all-frames", "--first-frame"}) {
+        SCOPED_TRACE(scope);
+        TempDir state;
+        ::setenv("XDG_STATE_HOME", state.Root().c_str(), 1);
+        TempDir library;
+        const ByteVector song = StreamBuilder().Frames(Frame(), 20).Bytes();
+        const std::string first = library.Write("a.mp3", song);
+        const std::string second = library.Path("b.mp3");
+        ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+
+        const ProcessResult set = Cli({"set", scope, "--copyright", "1", library.Root()});
+        const ProcessResult undo = Cli({"undo"});
+
+        EXPECT_EQ(set.exitStatus, 0) << set.err;
+        EXPECT_EQ(set.out, first + ": OK\n" + second + ": unchanged\n");
+        EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+        EXPECT_EQ(undo.out, first + ": put back\n");
+        EXPECT_TRUE(ReadFile(first) == song);
+    }
 }
 
 // Starts set on folder, kills it with SIGKILL after delay (if it has not

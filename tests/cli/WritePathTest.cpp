@@ -180,6 +180,57 @@ TEST_F(WritePathTest, AnInterruptionStopsBeforeTheNextFileAndSaysWhatWasDone) {
     }
 }
 
+// The reader of the results has gone (set ... | head -1 once head is done)
+// while other jobs are inside their files: the run stops between files, as
+// for SIGPIPE but with every file whole, and says no more.
+TEST_F(WritePathTest, AReaderThatIsGoneStopsTheRunBetweenFilesWithEveryFileWhole) {
+    TempDir dir;
+    const ByteVector song = StreamBuilder().Frames(FrameSpec{}, 10 * kFrames).Bytes();
+    constexpr int kFiles = 16;
+    std::vector<std::string> args{VELMORA_CLI,   "set", "--no-journal", "-j", "4",
+                                  "--copyright", "1"};
+    for (int i = 0; i < kFiles; ++i) {
+        args.push_back(dir.Write("song" + std::to_string(i) + ".mp3", song));
+    }
+    int out[2];
+    int err[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    // Nobody reads the results: the first write of one fails.
+    ::close(out[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(err[0]);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    const std::string errors = clitest::ReadAll(err[0]);
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+    EXPECT_EQ(errors, "");
+    for (int i = 0; i < kFiles; ++i) {
+        const ByteVector now = ReadFile(args[7 + static_cast<size_t>(i)]);
+        int set = 0;
+        for (size_t at = 0; at + 4 <= now.size(); at += kFrameLength) {
+            set += (now[at + 3] >> 3) & 1;
+        }
+        EXPECT_TRUE(set == 0 || set == 10 * kFrames) << i << ": " << set << " headers changed";
+    }
+}
+
 // Whether process pid blocks signal, as its status in /proc says.
 bool Blocks(pid_t pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -162,6 +165,76 @@ TEST_F(WriteRaceTest, WithoutALeaseAnotherProgramsChangeIsKeptAndReported) {
         EXPECT_EQ(ReadFile(path), c.expected()) << "never extended, nor the other's bytes undone";
         EXPECT_LE(writes, 2U) << "stopped at the first look after the change";
     }
+}
+
+// Another program renames a file over the one being saved (a rename breaks
+// no lease): the name now holds that file, and the save is no success. The
+// file written, still reached by a second link, gets its old bytes back.
+TEST_F(WriteRaceTest, AFileRenamedOverTheOneBeingSavedFailsTheSaveAndKeepsBoth) {
+    const ByteVector song = RaceStream(12000);
+    FrameSpec lower;
+    lower.bitrateIndex = 5;
+    const ByteVector other = StreamBuilder().Frames(lower, 3).Bytes();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "without a lease" : "under a lease");
+        const std::string path = dir_.Write("song.mp3", song);
+        const std::string link = dir_.Path("link.mp3");
+        ::unlink(link.c_str());
+        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        const std::string incoming = dir_.Write("incoming.mp3", other);
+        const bool leases = !held && LeasesWork(path);
+        const int holder = held ? ::open(path.c_str(), O_RDONLY) : -1;
+        Prepare(path);
+        AudioFile::SaveResult saved;
+        {
+            AfterFirstWrite another(
+                [&] { ASSERT_EQ(::rename(incoming.c_str(), path.c_str()), 0); });
+            saved = engine_.Save(path);
+        }
+        if (holder >= 0) {
+            ::close(holder);
+        }
+        EXPECT_EQ(saved.leased, leases);
+        EXPECT_EQ(saved.state, SaveState::PutBack);
+        EXPECT_EQ(engine_.ErrorReason(), AudioFile::kChangedOnDisk);
+        EXPECT_EQ(ReadFile(path), other);
+        EXPECT_EQ(ReadFile(link), song);
+    }
+}
+
+// Another program cuts the file short and makes it whole again, over and
+// over, while it is read: a read that the cut reaches fails, and none ends
+// the program (a mapping read past the file's end would, with SIGBUS).
+TEST_F(WriteRaceTest, AFileCutShortWhileItIsReadFailsTheReadNeverTheProgram) {
+    const ByteVector song = RaceStream(30000);
+    const std::string path = dir_.Write("song.mp3", song);
+    const pid_t cutter = ::fork();
+    if (cutter == 0) {
+        // Gone with the test, also when the test ends by a signal.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;) {
+            ::truncate(path.c_str(), 4096);
+            ::truncate(path.c_str(), static_cast<off_t>(song.size()));
+        }
+    }
+    int loaded = 0;
+    int whole = 0;
+    int cut = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (!engine_.LoadFromFile(path)) {
+            continue;
+        }
+        ++loaded;
+        // The file as it was at the load, or nothing.
+        const auto size = static_cast<size_t>(engine_.FileStamp().size);
+        const size_t read = engine_.ImageBytes().size();
+        whole += read == size ? 1 : 0;
+        cut += read == 0 && size > 0 ? 1 : 0;
+    }
+    ::kill(cutter, SIGKILL);
+    ::waitpid(cutter, nullptr, 0);
+    EXPECT_GT(loaded, 0);
+    EXPECT_EQ(whole + cut, loaded) << "a read gave part of a file as if whole";
 }
 
 TEST_F(WriteRaceTest, WithoutALeaseEachChangedHeaderIsWrittenAlone) {
