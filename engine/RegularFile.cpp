@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RegularFile.h"
 
+#include "engine/MappedCopy.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -224,7 +226,9 @@ bool RegularFile::ReadMapped(int64_t offset, uint8_t* data, size_t size) {
             // While the lease is whole, nobody can have cut the file short.
             while (done < size && ::fcntl(fd_, F_GETLEASE) == lease) {
                 const size_t piece = std::min(kMappedPiece, size - done);
-                std::memcpy(data + done, from + done, piece);
+                if (!CopyFromMapping(data + done, from + done, piece)) {
+                    break;
+                }
                 done += piece;
             }
             copied = done == size;
