@@ -78,9 +78,9 @@ fuzz() {
   ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
 }
 style_check() {
-  # clang-tidy needs a compile command per file, which a unity build does not
-  # list: build-tidy is only configured, never built.
-  velmora_configure build-tidy -DCMAKE_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+  # build-tidy is only configured, never built: clang-tidy reads its unity
+  # batches, and cannot read the compiler's precompiled headers.
+  velmora_configure build-tidy -DCMAKE_UNITY_BUILD=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
   scripts/tidy.sh build-tidy
 }
 

@@ -42,6 +42,10 @@ class ChangedRanges {
         std::array<uint8_t, 4> original{};
     };
     std::vector<Change> changes_;
+    // The changes' indices by offset, made when a put back first asks: a
+    // whole stream's put back then looks at each change a few times, not
+    // at every change for every write.
+    mutable std::vector<uint32_t> byOffset_;
 };
 
 } // namespace velmora

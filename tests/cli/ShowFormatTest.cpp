@@ -54,13 +54,14 @@ TEST_F(ShowFormatTest, EveryCodeStandsForItsFieldAndNothingIsAdded) {
 
 TEST_F(ShowFormatTest, OddNamesPrintQuotedWithLowerFAndExactlyWithUpperF) {
     fs::create_directories(dir_.Path("folder"));
-    const std::vector<std::string> names{"with space.mp3", "two\nlines.mp3", "bytes\xff\xfe.mp3",
-                                         "-dash.mp3"};
+    // In name order. A % or a backslash in a name is printed as it is, never
+    // read as a code or an escape.
+    const std::vector<std::string> names{"-dash.mp3",         "50%c\\n%%.mp3",  "back\\slash.mp3",
+                                         "bytes\xff\xfe.mp3", "two\n\\n%e.mp3", "with space.mp3"};
     for (const std::string& name : names) {
         Plain("folder/" + name);
     }
     const std::string folder = dir_.Path("folder");
-    // Name order: "-dash", "bytes..", "two\n..", "with space".
     const ProcessResult quoted = Cli({"show", "--format", "%f %c\\n", folder});
     const ProcessResult exact = Cli({"show", "--format", "%F\\0", folder});
     const ProcessResult named =
@@ -68,13 +69,12 @@ TEST_F(ShowFormatTest, OddNamesPrintQuotedWithLowerFAndExactlyWithUpperF) {
                     VELMORA_CLI});
 
     EXPECT_EQ(quoted.exitStatus, 0) << quoted.err;
-    EXPECT_EQ(Lines(quoted.out),
-              (std::vector<std::string>{folder + "/-dash.mp3 No", folder + "/bytes\xff\xfe.mp3 No",
-                                        "$'" + folder + "/two\\nlines.mp3' No",
-                                        folder + "/with space.mp3 No"}));
+    EXPECT_EQ(quoted.out, folder + "/-dash.mp3 No\n" + folder + "/50%c\\n%%.mp3 No\n" + folder +
+                              "/back\\slash.mp3 No\n" + folder + "/bytes\xff\xfe.mp3 No\n" + "$'" +
+                              folder + "/two\\n\\\\n%e.mp3' No\n" + folder +
+                              "/with space.mp3 No\n");
     std::string expected;
-    for (const char* name :
-         {"-dash.mp3", "bytes\xff\xfe.mp3", "two\nlines.mp3", "with space.mp3"}) {
+    for (const std::string& name : names) {
         expected += folder + "/" + name + '\0';
     }
     EXPECT_EQ(exact.out, expected);
