@@ -88,10 +88,14 @@ std::vector<ChosenRun> RunsToUndo(const CommandLine& command, const std::vector<
         }
         return chosen;
     }
+    size_t partlyUndone = 0;
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         ChosenRun run{*it, std::nullopt, {}};
         run.run = ReadRun(*it, run.error);
         if (!run.run || run.run->undone || run.run->FilesToUndo() == 0) {
+            if (run.run && !run.run->FullyUndone()) {
+                ++partlyUndone;
+            }
             continue;
         }
         if (command.since && run.run->startedAt < *command.since) {
@@ -105,6 +109,13 @@ std::vector<ChosenRun> RunsToUndo(const CommandLine& command, const std::vector<
     if (chosen.empty()) {
         err << "velmora-cli: no recorded run to undo" << (command.since ? " since that time" : "")
             << " in " << JournalFolder() << '\n';
+        // Runs whose other files were refused are not offered again by
+        // themselves; say that they are there, and how to try them again.
+        if (partlyUndone > 0) {
+            err << "velmora-cli: " << partlyUndone << (partlyUndone == 1 ? " run" : " runs")
+                << " partly undone, with files changed since (undo --list shows "
+                << (partlyUndone == 1 ? "it" : "them") << "; undo RUN tries again)\n";
+        }
     }
     return chosen;
 }

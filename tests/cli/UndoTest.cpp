@@ -338,6 +338,7 @@ TEST_F(UndoTest, AfterAPartialUndoTheRunIsNotDoneAndABareUndoMovesOnToTheRunBefo
     EXPECT_TRUE(ReadFile(first) == firstBefore);
     EXPECT_EQ(none.exitStatus, 1);
     EXPECT_NE(none.err.find("no recorded run to undo"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("1 run partly undone"), std::string::npos) << none.err;
 }
 
 // The tenth run of one second came before the first run of the next.
