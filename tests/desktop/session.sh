@@ -378,8 +378,23 @@ desktop_screen_size() {
   xdotool getdisplaygeometry
 }
 
+# On a busy machine the window manager may not act on the first request, and
+# keys sent then go elsewhere: ask again, for a while, until the window or a
+# dialog it has open (which takes its focus) is active.
 window_activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  local deadline active
+  deadline=$(desktop_deadline 3)
+  while :; do
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    active=$(xdotool getactivewindow 2>/dev/null) || active=
+    [ "$active" = "$1" ] && return 0
+    if [ -n "$active" ] && xprop -id "$active" WM_TRANSIENT_FOR 2>/dev/null |
+      grep -qi "# $(printf '0x%x' "$1")\b"; then
+      return 0
+    fi
+    desktop_before "$deadline" || return 0
+    sleep 0.1
+  done
 }
 
 # Sends key presses as a user would type them, to whatever has the focus.
