@@ -91,20 +91,12 @@ time_cli() {
 }
 
 time_window() {
-  local batch chooser settings start end title
+  local batch settings start end title
   fresh_files
-  window_activate "$main"
-  keys_send "$VELMORA_KEY_MULTIPLE"
-  batch=$(window_wait "$VELMORA_BATCH_TITLE")
-  window_settle "$batch"
+  batch=$(batch_window_open "$main")
   window_activate "$batch"
   keys_send "$VELMORA_KEY_BATCH_FOLDER"
-  chooser=$(window_wait "$VELMORA_FOLDER_CHOOSER_TITLE")
-  window_activate "$chooser"
-  keys_type "$files"
-  keys_send Return
-  window_hidden "$chooser" || desktop_fail "the folder chooser did not close"
-  popups_gone || desktop_fail "the folder chooser's completion list stayed open"
+  folder_chooser_answer "$files"
   # The search fills the list before the window takes the next key; a settings
   # dialog that opens shows that it is done.
   window_activate "$batch"

@@ -321,6 +321,30 @@ window_hidden() {
   return 1
 }
 
+# Opens the multiple-file window from the main window ($1) with its key,
+# and prints the new window's id once it has settled.
+batch_window_open() {
+  local batch
+  window_activate "$1"
+  keys_send "$VELMORA_KEY_MULTIPLE"
+  batch=$(window_wait "$VELMORA_BATCH_TITLE")
+  window_settle "$batch"
+  echo "$batch"
+}
+
+# Answers the folder chooser that the batch window's Folder button opened
+# with the folder $1, typed, and waits until the chooser and its completion
+# list have gone.
+folder_chooser_answer() {
+  local chooser
+  chooser=$(window_wait "$VELMORA_FOLDER_CHOOSER_TITLE")
+  window_activate "$chooser"
+  keys_type "$1"
+  keys_send Return
+  window_hidden "$chooser" || desktop_fail "the folder chooser did not close on Enter"
+  popups_gone || desktop_fail "the folder chooser's completion list stayed open"
+}
+
 window_title() {
   xdotool getwindowname "$1"
 }

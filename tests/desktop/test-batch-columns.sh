@@ -29,18 +29,10 @@ INI
 velmora_start
 main=$(window_wait "$VELMORA_MAIN_TITLE")
 window_settle "$main"
-window_activate "$main"
-keys_send "$VELMORA_KEY_MULTIPLE"
-batch=$(window_wait "$VELMORA_BATCH_TITLE")
-window_settle "$batch"
+batch=$(batch_window_open "$main")
 window_activate "$batch"
 keys_send "$VELMORA_KEY_BATCH_FOLDER"
-chooser=$(window_wait "$VELMORA_FOLDER_CHOOSER_TITLE")
-window_activate "$chooser"
-keys_type "$album"
-keys_send Return
-window_hidden "$chooser" || desktop_fail "the folder chooser did not close on Enter"
-popups_gone || desktop_fail "the folder chooser's completion list stayed open"
+folder_chooser_answer "$album"
 
 headers=$(accessible --window "$VELMORA_BATCH_TITLE" |
   awk -F '\t' '$1 == "table column header" { print $2 }' | paste -sd '|')

@@ -10,10 +10,7 @@ desktop_start_session
 
 velmora_start
 main=$(window_wait "$VELMORA_MAIN_TITLE")
-window_activate "$main"
-keys_send "$VELMORA_KEY_MULTIPLE"
-batch=$(window_wait "$VELMORA_BATCH_TITLE")
-window_settle "$batch"
+batch=$(batch_window_open "$main")
 window_activate "$batch"
 keys_send Escape
 sleep 1

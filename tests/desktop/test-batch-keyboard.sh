@@ -42,21 +42,13 @@ expect_copyright() {
 velmora_start
 main=$(window_wait "$VELMORA_MAIN_TITLE")
 window_settle "$main"
-window_activate "$main"
-keys_send "$VELMORA_KEY_MULTIPLE"
-batch=$(window_wait "$VELMORA_BATCH_TITLE")
-window_settle "$batch"
+batch=$(batch_window_open "$main")
 window_activate "$batch"
 # The window opens with the keyboard on Settings; Browse, Folder and Rewrite
 # lead to the list, which keeps the keyboard while the Folder button's
 # mnemonic lists the folder.
 keys_send Tab Tab Tab Tab "$VELMORA_KEY_BATCH_FOLDER"
-chooser=$(window_wait "$VELMORA_FOLDER_CHOOSER_TITLE")
-window_activate "$chooser"
-keys_type "$album"
-keys_send Return
-window_hidden "$chooser" || desktop_fail "the folder chooser did not close on Enter"
-popups_gone || desktop_fail "the folder chooser's completion list stayed open"
+folder_chooser_answer "$album"
 list_cells "$VELMORA_BATCH_TITLE" | grep -Fx "$album/b.mp3" >/dev/null || desktop_fail "the folder's files are not listed"
 
 # The check-all button follows the list.

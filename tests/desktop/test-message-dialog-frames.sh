@@ -110,17 +110,9 @@ check_shown_dialog "the unsaved-changes question" song.mp3 "$VELMORA_KEY_OPEN" "
 check_shown_dialog "the About box" "$VELMORA_ABOUT_TITLE" "alt+h Return" "$main" Escape
 
 # The batch's error prompt, for the file without audio in the album.
-window_activate "$main"
-keys_send "$VELMORA_KEY_MULTIPLE"
-batch=$(window_wait "$VELMORA_BATCH_TITLE")
-window_settle "$batch"
+batch=$(batch_window_open "$main")
 window_activate "$batch"
 keys_send "$VELMORA_KEY_BATCH_FOLDER"
-chooser=$(window_wait "$VELMORA_FOLDER_CHOOSER_TITLE")
-window_activate "$chooser"
-keys_type "$HOME/Music/Album"
-keys_send Return
-window_gone "$VELMORA_FOLDER_CHOOSER_TITLE" || desktop_fail "the folder chooser did not close"
-popups_gone || desktop_fail "the folder chooser's completion list stayed open"
+folder_chooser_answer "$HOME/Music/Album"
 check_shown_dialog "the batch error prompt" notes.mp3 "$VELMORA_KEY_BATCH_REWRITE" "$batch" Escape
 echo "PASS: message dialogs are modal dialogs that ask for no minimise or maximise"
