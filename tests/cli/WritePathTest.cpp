@@ -93,12 +93,9 @@ struct Interrupted {
     timespec sent{}; // when the signal was sent
 };
 
-Interrupted RunAndInterrupt(std::vector<std::string> args, int signal) {
-    int out[2];
-    int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) {
-        return {};
-    }
+// Starts the program args[0] with its output and errors going to the write
+// ends of the pipes out and err, which are closed here.
+pid_t StartWritingTo(std::vector<std::string>& args, const int (&out)[2], const int (&err)[2]) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
@@ -113,6 +110,16 @@ Interrupted RunAndInterrupt(std::vector<std::string> args, int signal) {
     }
     ::close(out[1]);
     ::close(err[1]);
+    return child;
+}
+
+Interrupted RunAndInterrupt(std::vector<std::string> args, int signal) {
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) {
+        return {};
+    }
+    const pid_t child = StartWritingTo(args, out, err);
     Interrupted result;
     char c = 0;
     while (::read(out[0], &c, 1) == 1) {
@@ -198,21 +205,7 @@ TEST_F(WritePathTest, AReaderThatIsGoneStopsTheRunBetweenFilesWithEveryFileWhole
     ASSERT_EQ(::pipe(err), 0);
     // Nobody reads the results: the first write of one fails.
     ::close(out[0]);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(err[0]);
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
+    const pid_t child = StartWritingTo(args, out, err);
     const std::string errors = clitest::ReadAll(err[0]);
     ::close(err[0]);
     int status = 0;
