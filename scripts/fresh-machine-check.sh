@@ -32,6 +32,10 @@ else
   root=$(mktemp -d /var/tmp/velmora-fresh.XXXXXX)
   keep=0
 fi
+# The folder becomes the chroot's /, which every user must be able to enter, as
+# on any machine: the tests run some programs as an unprivileged user, and
+# mktemp makes its folder 0700.
+chmod 755 "$root"
 
 mounted=()
 cleanup() {
