@@ -326,7 +326,6 @@ bool AudioFile::LocateFirstFrame() {
             firstFrameOffset_ = *found;
             return true;
         }
-        leadingJunk_ = {};
     }
     if (!whole || !FrameHeader::HasSync(h)) {
         return FailNoFrameAt(start);
@@ -952,6 +951,13 @@ bool AudioFile::LoadAudio() {
     return !ReadFailed();
 }
 
+void AudioFile::KeepGaps(const WalkResult& walked) {
+    gaps_ = walked.gaps;
+    if (leadingJunk_.length > 0) {
+        gaps_.insert(gaps_.begin(), leadingJunk_);
+    }
+}
+
 bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
     const Bytes first = HeaderAt(firstFrameOffset_);
     if (visitor != nullptr) {
@@ -971,10 +977,7 @@ bool AudioFile::WalkAllHeaders(HeaderVisitor* visitor) {
         ApplyPendingFlags(h);
         PutHeader(static_cast<int32_t>(walk.Offset()), old, h);
     }
-    gaps_ = walk.Result().gaps;
-    if (leadingJunk_.length > 0) {
-        gaps_.insert(gaps_.begin(), leadingJunk_);
-    }
+    KeepGaps(walk.Result());
     // A header whose length cannot be computed fails the write, with the reason.
     return walk.Result().end != WalkEnd::BadFrame || GetFrameLength(walk.Header()) != 0;
 }
@@ -1015,10 +1018,7 @@ bool AudioFile::WalkFrameFlags(const std::vector<FlagRun>& runs, const AskedFlag
         FlagBits::Unpack(h, old);
         PutHeader(static_cast<int32_t>(walk.Offset()), now, h);
     }
-    gaps_ = walk.Result().gaps;
-    if (leadingJunk_.length > 0) {
-        gaps_.insert(gaps_.begin(), leadingJunk_);
-    }
+    KeepGaps(walk.Result());
     return !wholeStream || !NextWrittenFrame(walk);
 }
 

@@ -184,6 +184,8 @@ class AudioFile {
     // another frame header stands (in a tag the audio runs into, say); so
     // too for free format, whose header does not tell the frame's length.
     bool FrameFollows(int64_t offset, const FrameHeader::Bytes& h, int64_t audioEnd);
+    // The gaps a write's walk stepped over, after the junk before the first frame.
+    void KeepGaps(const WalkResult& walked);
     // Fails with kNoFrameSync, saying what stands at offset instead of a frame.
     bool FailNoFrameAt(int32_t offset);
     // A descriptor that may write the file at path, which must be the file loaded.

@@ -175,16 +175,19 @@ int32_t FrameWalk::FreeFormatLength(int64_t offset, const FrameHeader::Bytes& h)
     auto padding = [slot](const FrameHeader::Bytes& header) {
         return FrameHeader::Padding(header) ? slot : 0;
     };
-    auto sameStream = [&h](const FrameHeader::Bytes& other) {
-        return other[0] == 0xFF && (other[1] & 0xFE) == (h[1] & 0xFE) &&
-               (other[2] & 0xFC) == (h[2] & 0xFC);
+    // Bytes 1 and 2 without the protection, padding and private bits.
+    auto streamOf = [](const FrameHeader::Bytes& header) {
+        return static_cast<uint16_t>(((header[1] & 0xFE) << 8) | (header[2] & 0xFC));
+    };
+    const uint16_t stream = streamOf(h);
+    auto sameStream = [&](const FrameHeader::Bytes& other) {
+        return other[0] == 0xFF && streamOf(other) == stream;
     };
     // The next frame starts where the audio ends, or past its end (the
     // frame is cut short), or with a header of the same stream.
     auto nextFits = [&](int64_t next) {
         return next + 4 > audioEnd_ || (HeaderFits(next) && sameStream(HeaderAt(next)));
     };
-    const auto stream = static_cast<uint16_t>(((h[1] & 0xFE) << 8) | (h[2] & 0xFC));
     if (freeSize_ > 0 && freeStream_ == stream && nextFits(offset + freeSize_ + padding(h))) {
         return freeSize_ + padding(h);
     }

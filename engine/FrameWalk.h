@@ -179,7 +179,8 @@ class FrameWalk {
     uint16_t fields_ = 0;
     bool free_ = false;
     // The size of a free-format stream's frames without their padding, and
-    // the stream it was measured in (bytes 1 and 2 but padding and private).
+    // the stream it was measured in (bytes 1 and 2 without the protection,
+    // padding and private bits).
     int32_t freeSize_ = 0;
     uint16_t freeStream_ = 0;
     bool ended_ = false;

@@ -207,11 +207,11 @@ bool RegularFile::IsNamedBy(const std::string& path, const DiskStamp& stamp) {
 
 bool RegularFile::ReadMapped(int64_t offset, uint8_t* data, size_t size) {
     const bool ownLease = !leased_;
+    const int lease = writable_ ? F_WRLCK : F_RDLCK;
     KeepLeaseBreakSignalHarmless();
-    if (ownLease && ::fcntl(fd_, F_SETLEASE, writable_ ? F_WRLCK : F_RDLCK) != 0) {
+    if (ownLease && ::fcntl(fd_, F_SETLEASE, lease) != 0) {
         return false;
     }
-    const int lease = writable_ ? F_WRLCK : F_RDLCK;
     struct stat status {};
     bool copied = false;
     if (::fstat(fd_, &status) == 0 && offset >= 0 &&

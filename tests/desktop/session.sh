@@ -461,3 +461,11 @@ make_mp3() {
     head -c 413 /dev/zero
   done >"$1"
 }
+
+# The copyright bit (1 or 0) of the first frame header of file $1, which
+# starts the file, as make_mp3 makes it.
+first_copyright_bit() {
+  local byte
+  byte=$(od -An -tx1 -j3 -N1 "$1" | tr -d ' ')
+  echo $((0x$byte >> 3 & 1))
+}

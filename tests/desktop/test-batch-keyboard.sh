@@ -34,9 +34,9 @@ list_cells() {
 
 # Fails unless the first frame header of file $1 has the copyright bit ($2: 1 or 0).
 expect_copyright() {
-  local byte
-  byte=$(od -An -tx1 -j3 -N1 "$1" | tr -d ' ')
-  [ $((0x$byte >> 3 & 1)) -eq "$2" ] || desktop_fail "$(basename "$1") has copyright $((0x$byte >> 3 & 1)), not $2"
+  local bit
+  bit=$(first_copyright_bit "$1")
+  [ "$bit" -eq "$2" ] || desktop_fail "$(basename "$1") has copyright $bit, not $2"
 }
 
 velmora_start

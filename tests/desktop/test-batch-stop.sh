@@ -29,10 +29,9 @@ INI
 
 # Fails unless no file of the album has the copyright bit in its first header.
 expect_untouched() {
-  local file byte
+  local file
   for file in "$album"/*.mp3; do
-    byte=$(od -An -tx1 -j3 -N1 "$file" | tr -d ' ')
-    [ $((0x$byte >> 3 & 1)) -eq 0 ] || desktop_fail "$1: $(basename "$file") was rewritten"
+    [ "$(first_copyright_bit "$file")" -eq 0 ] || desktop_fail "$1: $(basename "$file") was rewritten"
   done
 }
 
